@@ -1,0 +1,168 @@
+// The program's own help window: one reused window that shows the HTML help pages.
+#include "platform/helpviewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const ContentsPage = "index.html";
+
+QPointer<THelpWindow> TheHelpWindow;
+
+} // namespace
+
+QString HelpTopicFileName(int context)
+{
+    return QString::number(context) + QStringLiteral(".html");
+}
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Marquetel Help"));
+    // An open help window must not keep the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+
+    FContentsButton = new QPushButton(QStringLiteral("&Contents"), this);
+    FContentsButton->setObjectName(QStringLiteral("ContentsButton"));
+    FBackButton = new QPushButton(QStringLiteral("&Back"), this);
+    FBackButton->setObjectName(QStringLiteral("BackButton"));
+    FBackButton->setEnabled(false);
+    FForwardButton = new QPushButton(QStringLiteral("&Forward"), this);
+    FForwardButton->setObjectName(QStringLiteral("ForwardButton"));
+    FForwardButton->setEnabled(false);
+
+    FBrowser = new QTextBrowser(this);
+    FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+    // Links are followed here, so that nothing outside the help folder is opened or launched.
+    FBrowser->setOpenExternalLinks(false);
+    FBrowser->setOpenLinks(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FContentsButton);
+    buttons->addWidget(FBackButton);
+    buttons->addWidget(FForwardButton);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(FBrowser, 1);
+
+    connect(FContentsButton, &QPushButton::clicked, this, &THelpWindow::ShowContents);
+    connect(FBackButton, &QPushButton::clicked, FBrowser, &QTextBrowser::backward);
+    connect(FForwardButton, &QPushButton::clicked, FBrowser, &QTextBrowser::forward);
+    connect(FBrowser, &QTextBrowser::backwardAvailable, FBackButton, &QPushButton::setEnabled);
+    connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QPushButton::setEnabled);
+    connect(FBrowser, &QTextBrowser::anchorClicked, this, &THelpWindow::LinkClicked);
+
+    resize(600, 480);
+}
+
+THelpWindow* THelpWindow::Instance()
+{
+    return TheHelpWindow.data();
+}
+
+void THelpWindow::SetHelpFolder(const QString& helpFolder)
+{
+    FHelpFolder = QDir::cleanPath(QFileInfo(helpFolder).absoluteFilePath());
+    FBrowser->setSearchPaths({FHelpFolder});
+}
+
+void THelpWindow::ShowContext(int context)
+{
+    if (QFileInfo::exists(QDir(FHelpFolder).filePath(HelpTopicFileName(context))))
+        ShowPage(HelpTopicFileName(context));
+    else
+        ShowContents();
+}
+
+void THelpWindow::ShowContents()
+{
+    ShowPage(QString::fromLatin1(ContentsPage));
+}
+
+void THelpWindow::ShowPage(const QString& fileName)
+{
+    const QString path = QDir(FHelpFolder).filePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        ShowMissing(path);
+        return;
+    }
+    FBrowser->setSource(QUrl::fromLocalFile(path));
+}
+
+void THelpWindow::ShowMissing(const QString& what)
+{
+    FBrowser->clearHistory();
+    FBrowser->setHtml(QStringLiteral("<h2>Help is not available</h2><p>The help page %1 could not be "
+                                     "found. Reinstalling the program restores its help pages.</p>")
+                          .arg(what.toHtmlEscaped()));
+}
+
+bool THelpWindow::IsInsideFolder(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(FHelpFolder + QLatin1Char('/'));
+}
+
+void THelpWindow::LinkClicked(const QUrl& link)
+{
+    const QUrl target = FBrowser->source().resolved(link);
+    if (!target.isLocalFile())
+        return;
+    const QString path = target.toLocalFile();
+    if (!IsInsideFolder(path) || !QFileInfo::exists(path))
+        return;
+    FBrowser->setSource(target);
+}
+
+namespace {
+
+THelpWindow* PrepareHelpWindow(const QString& helpFolder)
+{
+    // A window opened while a modal dialog runs is blocked unless the dialog is its parent.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!TheHelpWindow)
+        TheHelpWindow = new THelpWindow(modal);
+    else if (modal && TheHelpWindow->parentWidget() != modal && TheHelpWindow != modal)
+        TheHelpWindow->setParent(modal, TheHelpWindow->windowFlags());
+    TheHelpWindow->SetHelpFolder(helpFolder);
+    return TheHelpWindow;
+}
+
+void BringForward(THelpWindow* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void ShowHelpTopic(const QString& helpFolder, int context)
+{
+    THelpWindow* window = PrepareHelpWindow(helpFolder);
+    window->ShowContext(context);
+    BringForward(window);
+}
+
+void ShowHelpIndex(const QString& helpFolder)
+{
+    THelpWindow* window = PrepareHelpWindow(helpFolder);
+    window->ShowContents();
+    BringForward(window);
+}
+
+void CloseHelp()
+{
+    delete TheHelpWindow.data();
+}
