@@ -1,0 +1,305 @@
+// Profile file: parsing, lookups, and atomic rewrites that keep every other line.
+#include "platform/inifile.h"
+
+#include "platform/ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool SameText(const AnsiString& a, const AnsiString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+AnsiString Trim(const AnsiString& s)
+{
+    size_t b = s.find_first_not_of(" \t");
+    if (b == AnsiString::npos)
+        return AnsiString();
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// The section name when the line is a section header.
+std::optional<AnsiString> SectionName(const AnsiString& line)
+{
+    AnsiString t = Trim(line);
+    if (t.empty() || t[0] != '[')
+        return std::nullopt;
+    size_t close = t.find(']');
+    return Trim(t.substr(1, close == AnsiString::npos ? AnsiString::npos : close - 1));
+}
+
+struct KeyLine {
+    AnsiString Key;
+    AnsiString Value;
+};
+
+std::optional<KeyLine> ParseKey(const AnsiString& line)
+{
+    AnsiString t = Trim(line);
+    if (t.empty() || t[0] == ';')
+        return std::nullopt;
+    size_t eq = t.find('=');
+    if (eq == AnsiString::npos)
+        return std::nullopt;
+    KeyLine k{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+    // The profile functions drop one pair of matching quotes around a value.
+    if (k.Value.size() >= 2 && (k.Value.front() == '"' || k.Value.front() == '\'') &&
+        k.Value.back() == k.Value.front())
+        k.Value = k.Value.substr(1, k.Value.size() - 2);
+    return k;
+}
+
+// Index range [Begin, End) of the lines of a section's body; End is the next header or the end.
+struct SectionRange {
+    size_t Header;
+    size_t End;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<AnsiString>& lines, const AnsiString& section,
+                                        size_t from = 0)
+{
+    for (size_t i = from; i < lines.size(); ++i) {
+        auto name = SectionName(lines[i]);
+        if (!name || !SameText(*name, section))
+            continue;
+        size_t end = i + 1;
+        while (end < lines.size() && !SectionName(lines[end]))
+            ++end;
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> ParseInteger(const AnsiString& text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size() && text[i] == '$') {
+        base = 16;
+        i += 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        char c = Lower(text[i]);
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        value = value * uint64_t(base) + uint64_t(digit);
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    if (base == 10 && value > (negative ? 0x80000000ull : 0x7FFFFFFFull))
+        return std::nullopt;
+    // Hexadecimal takes the full 32 bits, so 0xFFFFFFFF is -1.
+    uint32_t bits = static_cast<uint32_t>(value);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<int32_t>(bits);
+}
+
+AnsiString FirstLine(const AnsiString& s)
+{
+    return s.substr(0, s.find_first_of("\r\n"));
+}
+
+} // namespace
+
+TIniFile::TIniFile(const AnsiString& FileName) : FFileName(FileName) {}
+
+AnsiString TIniFile::ResolvedPath() const
+{
+    QString path = AnsiToQString(FFileName);
+    QFileInfo info(path);
+    if (info.exists())
+        return FFileName;
+    // File names are not case-sensitive for the system; find the existing spelling.
+    QDir dir = info.absoluteDir();
+    const QString wanted = info.fileName();
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QStringToAnsi(dir.filePath(entry));
+    return FFileName;
+}
+
+std::vector<AnsiString> TIniFile::Load(bool* Crlf) const
+{
+    std::vector<AnsiString> lines;
+    if (Crlf)
+        *Crlf = false;
+    QFile file(AnsiToQString(ResolvedPath()));
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    QByteArray all = file.readAll();
+    AnsiString text(all.constData(), static_cast<size_t>(all.size()));
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        size_t end = nl == AnsiString::npos ? text.size() : nl;
+        AnsiString line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            if (Crlf && lines.empty())
+                *Crlf = true;
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool TIniFile::Save(const std::vector<AnsiString>& Lines, bool Crlf) const
+{
+    const char* eol = Crlf ? "\r\n" : "\n";
+    QByteArray out;
+    for (const AnsiString& line : Lines) {
+        out.append(line.data(), static_cast<qsizetype>(line.size()));
+        out.append(eol);
+    }
+    // QSaveFile writes a temporary file beside the target and renames it on commit.
+    QSaveFile file(AnsiToQString(ResolvedPath()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out) != out.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const
+{
+    std::vector<AnsiString> lines = Load();
+    auto range = FindSection(lines, Section);
+    if (!range)
+        return Default;
+    for (size_t i = range->Header + 1; i < range->End; ++i) {
+        auto k = ParseKey(lines[i]);
+        if (k && SameText(k->Key, Ident))
+            return k->Value;
+    }
+    return Default;
+}
+
+int32_t TIniFile::ReadInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Default) const
+{
+    return ParseInteger(ReadString(Section, Ident, AnsiString())).value_or(Default);
+}
+
+bool TIniFile::ReadBool(const AnsiString& Section, const AnsiString& Ident, bool Default) const
+{
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+std::vector<std::pair<AnsiString, AnsiString>> TIniFile::ReadSectionValues(const AnsiString& Section) const
+{
+    std::vector<std::pair<AnsiString, AnsiString>> out;
+    std::vector<AnsiString> lines = Load();
+    auto range = FindSection(lines, Section);
+    if (!range)
+        return out;
+    for (size_t i = range->Header + 1; i < range->End; ++i)
+        if (auto k = ParseKey(lines[i]))
+            out.emplace_back(k->Key, k->Value);
+    return out;
+}
+
+std::vector<AnsiString> TIniFile::ReadSection(const AnsiString& Section) const
+{
+    std::vector<AnsiString> out;
+    for (auto& kv : ReadSectionValues(Section))
+        out.push_back(std::move(kv.second));
+    return out;
+}
+
+bool TIniFile::SectionExists(const AnsiString& Section) const
+{
+    return FindSection(Load(), Section).has_value();
+}
+
+void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value)
+{
+    // Names that cannot stand on a line of their own are not written.
+    if (Trim(Ident).empty() || Ident.find_first_of("=\r\n") != AnsiString::npos || Trim(Ident)[0] == '[' ||
+        Trim(Ident)[0] == ';' || Trim(Section).empty() || Section.find_first_of("]\r\n") != AnsiString::npos)
+        return;
+    const AnsiString value = FirstLine(Value);
+    bool crlf = false;
+    std::vector<AnsiString> lines = Load(&crlf);
+    auto range = FindSection(lines, Section);
+    if (!range) {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back("[" + Trim(Section) + "]");
+        lines.push_back(Trim(Ident) + "=" + value);
+        Save(lines, crlf);
+        return;
+    }
+    size_t lastContent = range->Header;
+    for (size_t i = range->Header + 1; i < range->End; ++i) {
+        auto k = ParseKey(lines[i]);
+        if (k && SameText(k->Key, Ident)) {
+            lines[i] = k->Key + "=" + value;
+            Save(lines, crlf);
+            return;
+        }
+        if (!Trim(lines[i]).empty())
+            lastContent = i;
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Trim(Ident) + "=" + value);
+    Save(lines, crlf);
+}
+
+void TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value)
+{
+    WriteString(Section, Ident, std::to_string(Value));
+}
+
+void TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value)
+{
+    WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TIniFile::EraseSection(const AnsiString& Section)
+{
+    bool crlf = false;
+    std::vector<AnsiString> lines = Load(&crlf);
+    bool changed = false;
+    while (auto range = FindSection(lines, Section)) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->Header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(range->End));
+        changed = true;
+    }
+    if (changed)
+        Save(lines, crlf);
+}
