@@ -3,6 +3,7 @@
 
 #include "platform/types.h"
 
+#include <functional>
 #include <vector>
 
 enum class TComponentStateFlag : uint32_t {
@@ -10,6 +11,10 @@ enum class TComponentStateFlag : uint32_t {
     csReading = 2,
     csDestroying = 4,
 };
+
+class TComponent;
+// An event whose only parameter is the component that raised it.
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
 
 class TComponent {
 public:

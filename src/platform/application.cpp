@@ -1,0 +1,370 @@
+// Posted-message queue, modal seam, help routing, screen facts, cursors and input sources.
+#include "platform/application.h"
+
+#include "platform/ansi.h"
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+TApplication TheApplication;
+TScreen TheScreen;
+
+std::function<uint32_t()> TickSource;
+std::function<TShiftState()> KeyboardSource;
+std::function<TPoint()> CursorPosSource;
+TPoint LastCursorPos;
+
+int ShowRealMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
+{
+    QMessageBox box;
+    box.setText(AnsiToQString(Text));
+    box.setWindowTitle(AnsiToQString(Caption));
+    switch (Flags & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice {
+        const char* Label;
+        QMessageBox::ButtonRole Role;
+        int Code;
+    };
+    std::vector<Choice> choices;
+    switch (Flags & 0x0F) {
+    case MB_OKCANCEL: choices = {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {{"&Abort", QMessageBox::RejectRole, IDABORT},
+                   {"&Retry", QMessageBox::AcceptRole, IDRETRY},
+                   {"&Ignore", QMessageBox::AcceptRole, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        break;
+    case MB_YESNO: choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}}; break;
+    case MB_RETRYCANCEL: choices = {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    default: choices = {{"OK", QMessageBox::AcceptRole, IDOK}}; break;
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Choice& c : choices)
+        buttons.push_back(box.addButton(QString::fromLatin1(c.Label), c.Role));
+    size_t def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
+    box.setDefaultButton(buttons[std::min(def, buttons.size() - 1)]);
+    // Escape answers Cancel when there is one, OK for a lone OK, nothing for Yes/No.
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].Code == IDCANCEL || (choices.size() == 1))
+            box.setEscapeButton(buttons[i]);
+    box.exec();
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return choices[i].Code;
+    // Closed another way: the escape answer, as the original box does.
+    for (const Choice& c : choices)
+        if (c.Code == IDCANCEL)
+            return IDCANCEL;
+    return choices.front().Code == IDOK ? IDOK : IDNO;
+}
+
+// 32 x 32 cursor shapes drawn with a black outline on white, hot spot given.
+QCursor DrawnCursor(const QPainterPath& Shape, QPoint HotSpot)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(Shape);
+    p.end();
+    return QCursor(pm, HotSpot.x(), HotSpot.y());
+}
+
+QPainterPath HandShape(bool Pointing)
+{
+    QPainterPath path;
+    if (Pointing) {
+        // Index finger up, other fingers folded.
+        path.addRoundedRect(QRectF(10, 1, 5, 15), 2, 2);
+        path.addRoundedRect(QRectF(6, 13, 18, 14), 4, 4);
+        path.addRoundedRect(QRectF(15, 10, 4, 6), 2, 2);
+        path.addRoundedRect(QRectF(19, 11, 4, 6), 2, 2);
+        path.addRoundedRect(QRectF(2, 12, 5, 10), 2, 2);
+    } else {
+        // A closed fist seen from above.
+        for (int i = 0; i < 4; ++i)
+            path.addRoundedRect(QRectF(7 + i * 5, 8, 5, 8), 2, 2);
+        path.addRoundedRect(QRectF(6, 12, 21, 14), 5, 5);
+        path.addRoundedRect(QRectF(2, 14, 6, 6), 2, 2);
+    }
+    return path.simplified();
+}
+
+QPainterPath MagnifierShape()
+{
+    QPainterPath path;
+    path.addEllipse(QRectF(1, 1, 16, 16));
+    QPainterPath handle;
+    handle.moveTo(14, 17);
+    handle.lineTo(17, 14);
+    handle.lineTo(28, 25);
+    handle.lineTo(25, 28);
+    handle.closeSubpath();
+    path.addPath(handle);
+    return path.simplified();
+}
+
+} // namespace
+
+TApplication* Application = &TheApplication;
+TScreen* Screen = &TheScreen;
+
+int ModalResultOf(const QDialog& Dialog)
+{
+    int r = Dialog.result();
+    if (r == QDialog::Accepted)
+        return mrOk;
+    if (r == QDialog::Rejected)
+        return mrCancel;
+    return r;
+}
+
+void TApplication::PostMessage(TControl* Target, uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+    if (Target)
+        FQueue.push_back({Target, Msg, WParam, LParam});
+}
+
+void TApplication::ProcessMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    while (!FQueue.empty()) {
+        TPosted m = FQueue.front();
+        FQueue.pop_front();
+        m.Target->Perform(m.Msg, m.WParam, m.LParam);
+    }
+    // Painting may dirty other trees; each root is taken off the list before it paints.
+    while (!FDirtyRoots.empty()) {
+        TWinControl* root = FDirtyRoots.front();
+        FDirtyRoots.erase(FDirtyRoots.begin());
+        root->PaintDirty();
+    }
+}
+
+void TApplication::RemoveMessagesFor(const TControl* Target)
+{
+    std::erase_if(FQueue, [Target](const TPosted& m) { return m.Target == Target; });
+}
+
+void TApplication::RootDirty(TWinControl* Root)
+{
+    if (std::find(FDirtyRoots.begin(), FDirtyRoots.end(), Root) == FDirtyRoots.end())
+        FDirtyRoots.push_back(Root);
+}
+
+void TApplication::RootGone(TWinControl* Root)
+{
+    std::erase(FDirtyRoots, Root);
+}
+
+int TApplication::RunModal(QDialog& Dialog)
+{
+    if (FModalHandler)
+        return FModalHandler(Dialog);
+    Dialog.exec();
+    return ModalResultOf(Dialog);
+}
+
+int TApplication::ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
+{
+    if (FMessageBoxHandler)
+        return FMessageBoxHandler(Text, Caption, Flags);
+    return ShowRealMessageBox(Text, Caption, Flags);
+}
+
+void TApplication::Beep()
+{
+    if (FBeepHandler)
+        FBeepHandler();
+    else
+        QApplication::beep();
+}
+
+void TApplication::HelpContext(int Context)
+{
+    if (FHelpHandler)
+        FHelpHandler(HELP_CONTEXT, Context);
+}
+
+void TApplication::HelpContents()
+{
+    if (FHelpHandler)
+        FHelpHandler(HELP_CONTENTS, 0);
+}
+
+int TScreen::PixelsPerInch() const
+{
+    return ::PixelsPerInch();
+}
+
+int TScreen::Width() const
+{
+    QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const
+{
+    QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().height() : 768;
+}
+
+void TScreen::SetCursor(TCursor Value)
+{
+    if (Value == FCursor)
+        return;
+    FCursor = Value;
+    // The application-wide cursor shows over every window, as on the original platform.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (FCursor == crDefault) {
+            if (FOverridden)
+                QGuiApplication::restoreOverrideCursor();
+            FOverridden = false;
+        } else if (FOverridden) {
+            QGuiApplication::changeOverrideCursor(Cursors(FCursor));
+        } else {
+            QGuiApplication::setOverrideCursor(Cursors(FCursor));
+            FOverridden = true;
+        }
+    }
+    if (OnCursorChanged)
+        OnCursorChanged();
+}
+
+QCursor TScreen::Cursors(TCursor Index) const
+{
+    auto it = FCustom.find(Index);
+    if (it != FCustom.end())
+        return it->second;
+    switch (Index) {
+    case crNone: return QCursor(Qt::BlankCursor);
+    case crCross: return QCursor(Qt::CrossCursor);
+    case crIBeam: return QCursor(Qt::IBeamCursor);
+    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS: return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE: return QCursor(Qt::SizeHorCursor);
+    case crUpArrow: return QCursor(Qt::UpArrowCursor);
+    case crHourGlass: return QCursor(Qt::WaitCursor);
+    case crDrag: return QCursor(Qt::DragCopyCursor);
+    case crNoDrop:
+    case crNo: return QCursor(Qt::ForbiddenCursor);
+    case crHSplit: return QCursor(Qt::SplitHCursor);
+    case crVSplit: return QCursor(Qt::SplitVCursor);
+    case crMultiDrag: return QCursor(Qt::DragCopyCursor);
+    case crAppStart: return QCursor(Qt::BusyCursor);
+    case crHelp: return QCursor(Qt::WhatsThisCursor);
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void TScreen::SetCursors(TCursor Index, const QCursor& Value)
+{
+    FCustom[Index] = Value;
+    if (FOverridden && Index == FCursor)
+        QGuiApplication::changeOverrideCursor(Value);
+}
+
+void TScreen::LoadCursorResource(TCursor Index, const AnsiString& ResourceName)
+{
+    bool found = false;
+    QCursor c = CursorResource(ResourceName, &found);
+    if (found)
+        SetCursors(Index, c);
+}
+
+QCursor CursorResource(const AnsiString& ResourceName, bool* Found)
+{
+    if (Found)
+        *Found = true;
+    if (ResourceName == "HANDGRAB")
+        return DrawnCursor(HandShape(false), QPoint(15, 15));
+    if (ResourceName == "HANDPOINT")
+        return DrawnCursor(HandShape(true), QPoint(12, 1));
+    if (ResourceName == "MAGNIFY")
+        return DrawnCursor(MagnifierShape(), QPoint(9, 9));
+    if (Found)
+        *Found = false;
+    return QCursor(Qt::ArrowCursor);
+}
+
+uint32_t GetTickCount()
+{
+    if (TickSource)
+        return TickSource();
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void SetTickSource(std::function<uint32_t()> Source)
+{
+    TickSource = std::move(Source);
+}
+
+TShiftState GetKeyboardShiftState()
+{
+    if (KeyboardSource)
+        return KeyboardSource();
+    TShiftState s;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+        if (m & Qt::ShiftModifier)
+            s |= ssShift;
+        if (m & Qt::ControlModifier)
+            s |= ssCtrl;
+        if (m & Qt::AltModifier)
+            s |= ssAlt;
+    }
+    return s;
+}
+
+bool IsShiftDown()
+{
+    return GetKeyboardShiftState().Contains(ssShift);
+}
+
+void SetKeyboardStateSource(std::function<TShiftState()> Source)
+{
+    KeyboardSource = std::move(Source);
+}
+
+TPoint GetCursorPos()
+{
+    return CursorPosSource ? CursorPosSource() : LastCursorPos;
+}
+
+void SetCursorPosSource(std::function<TPoint()> Source)
+{
+    CursorPosSource = std::move(Source);
+}
+
+void NoteCursorPos(TPoint ScreenPoint)
+{
+    LastCursorPos = ScreenPoint;
+}

@@ -1,0 +1,151 @@
+// Application services: posted messages, cursors, ticks, keyboard state, help, modal seam.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <QCursor>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+class QDialog;
+
+// Message-box flags and answers (the original platform's numbers).
+constexpr int MB_OK = 0x00;
+constexpr int MB_OKCANCEL = 0x01;
+constexpr int MB_ABORTRETRYIGNORE = 0x02;
+constexpr int MB_YESNOCANCEL = 0x03;
+constexpr int MB_YESNO = 0x04;
+constexpr int MB_RETRYCANCEL = 0x05;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONHAND = MB_ICONERROR;
+constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONEXCLAMATION = MB_ICONWARNING;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int MB_ICONASTERISK = MB_ICONINFORMATION;
+constexpr int MB_DEFBUTTON2 = 0x100;
+constexpr int MB_DEFBUTTON3 = 0x200;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Modal results of dialogs.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Help commands as the help engine knows them.
+constexpr int HELP_CONTEXT = 1;
+constexpr int HELP_CONTENTS = 3;
+
+// The dialog's result as a modal result: accepted = mrOk, rejected = mrCancel, else its code.
+int ModalResultOf(const QDialog& Dialog);
+
+// The program-wide services of the original platform's application object.
+class TApplication {
+public:
+    using TMessageBoxHandler = std::function<int(const AnsiString& Text, const AnsiString& Caption, int Flags)>;
+    using TModalHandler = std::function<int(QDialog& Dialog)>;
+    using THelpHandler = std::function<void(int Command, int Context)>;
+
+    // Queues a message for a control; it runs only in ProcessMessages, in posting order.
+    void PostMessage(TControl* Target, uint32_t Msg, uintptr_t WParam, intptr_t LParam);
+    // Runs Qt's pending events, then the posted messages (also those posted meanwhile), then the
+    // pending repaints of every control tree.
+    void ProcessMessages();
+    size_t PendingMessageCount() const { return FQueue.size(); }
+    // A control being destroyed takes its queued messages with it.
+    void RemoveMessagesFor(const TControl* Target);
+
+    // Shows a dialog modally and returns its modal result. Tests install a handler that gets the
+    // live dialog, fills it by object name and answers.
+    int RunModal(QDialog& Dialog);
+    void SetModalHandler(TModalHandler Handler) { FModalHandler = std::move(Handler); }
+    // Shows a message box; returns the button code (IDOK, IDYES...).
+    int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
+    void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
+    void Beep();
+    void SetBeepHandler(std::function<void()> Handler) { FBeepHandler = std::move(Handler); }
+
+    const AnsiString& HelpFile() const { return FHelpFile; }
+    void SetHelpFile(const AnsiString& Value) { FHelpFile = Value; }
+    // Route help to whatever the program installed; without a handler they do nothing.
+    void HelpContext(int Context);
+    void HelpContents();
+    void SetHelpHandler(THelpHandler Handler) { FHelpHandler = std::move(Handler); }
+
+    // Repaint bookkeeping of control trees (called by the controls).
+    void RootDirty(TWinControl* Root);
+    void RootGone(TWinControl* Root);
+
+private:
+    struct TPosted {
+        TControl* Target;
+        uint32_t Msg;
+        uintptr_t WParam;
+        intptr_t LParam;
+    };
+    std::deque<TPosted> FQueue;
+    std::vector<TWinControl*> FDirtyRoots;
+    TModalHandler FModalHandler;
+    TMessageBoxHandler FMessageBoxHandler;
+    std::function<void()> FBeepHandler;
+    THelpHandler FHelpHandler;
+    AnsiString FHelpFile;
+};
+
+// Screen facts and the application-wide cursor.
+class TScreen {
+public:
+    // The screen's logical resolution (96 on the offscreen platform).
+    int PixelsPerInch() const;
+    int Width() const;
+    int Height() const;
+
+    // crDefault lets every control show its own cursor; anything else overrides all of them.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    // The cursor shown for a number; unknown numbers show the arrow.
+    QCursor Cursors(TCursor Index) const;
+    void SetCursors(TCursor Index, const QCursor& Value);
+    // Enters one of the program's cursor resources ("HANDGRAB", "HANDPOINT", "MAGNIFY") under
+    // a number; an unknown name leaves the entry as it was.
+    void LoadCursorResource(TCursor Index, const AnsiString& ResourceName);
+    // Called after the application-wide cursor changed (hosts refresh their cursor).
+    std::function<void()> OnCursorChanged;
+
+private:
+    TCursor FCursor = crDefault;
+    std::map<TCursor, QCursor> FCustom;
+    bool FOverridden = false;
+};
+
+// The program's cursor resources, drawn here; an unknown name gives the arrow and found false.
+QCursor CursorResource(const AnsiString& ResourceName, bool* Found = nullptr);
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Milliseconds from a monotonic clock, wrapping at 32 bits; tests replace the source.
+uint32_t GetTickCount();
+void SetTickSource(std::function<uint32_t()> Source);
+// Modifier keys held now (ssShift, ssCtrl, ssAlt); tests replace the source.
+TShiftState GetKeyboardShiftState();
+bool IsShiftDown();
+void SetKeyboardStateSource(std::function<TShiftState()> Source);
+// The mouse position on the screen: the last point input was delivered at, unless replaced.
+TPoint GetCursorPos();
+void SetCursorPosSource(std::function<TPoint()> Source);
+void NoteCursorPos(TPoint ScreenPoint);
