@@ -1,6 +1,9 @@
 // Default layout, working-copy conversion and the gutter rule.
 #include "stock/Labellay.h"
 
+#include "platform/errors.h"
+#include "platform/stream.h"
+
 TLabelLayout DefaultLabelLayout()
 {
     TLabelLayout L;
@@ -92,4 +95,45 @@ bool ShapeFromCode(const AnsiString& Code, TLabelShapeType& Shape)
     else
         return false;
     return true;
+}
+
+void WriteLayoutList(TValueWriter& W, const TLabelLayout& L)
+{
+    W.WriteListBegin();
+    W.WriteString(L.TemplateName);
+    for (Double v : {L.LabelHeight, L.LabelWidth})
+        W.WriteFloat(v);
+    W.WriteInteger(L.NumberAcross);
+    W.WriteInteger(L.NumberDown);
+    for (Double v : {L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
+             L.PageHeight, L.HorizontalGutter, L.VerticalGutter})
+        W.WriteFloat(v);
+    for (const AnsiString* s : {&L.PrinterType.str(), &L.PaperSize.str(), &L.LabelShape.str(),
+             &L.ProductType.str(), &L.ArtName.str()})
+        W.WriteString(*s);
+    W.WriteListEnd();
+}
+
+TLabelLayout ReadLayoutList(TValueReader& R)
+{
+    TLabelLayout L;
+    R.ReadListBegin();
+    L.TemplateName = R.ReadString();
+    L.LabelHeight = static_cast<Double>(R.ReadFloat());
+    L.LabelWidth = static_cast<Double>(R.ReadFloat());
+    L.NumberAcross = R.ReadInteger();
+    L.NumberDown = R.ReadInteger();
+    for (Double* v : {&L.TopMargin, &L.LeftMargin, &L.HorizontalPitch, &L.VerticalPitch,
+             &L.PageWidth, &L.PageHeight, &L.HorizontalGutter, &L.VerticalGutter})
+        *v = static_cast<Double>(R.ReadFloat());
+    L.PrinterType = R.ReadString();
+    L.PaperSize = R.ReadString();
+    L.LabelShape = R.ReadString();
+    L.ProductType = R.ReadString();
+    L.ArtName = R.ReadString();
+    R.ReadListEnd();
+    if (L.NumberAcross < 1 || L.NumberDown < 1
+        || static_cast<int64_t>(L.NumberAcross) * L.NumberDown > 1000)
+        throw EReadError("Invalid stream format");
+    return L;
 }

@@ -88,3 +88,13 @@ AnsiString LayoutCaption(const AnsiString& TemplateName);
 enum TLabelShapeType { lsRectangle = 0, lsRoundRect = 1, lsEllipse = 2 };
 // "RR", "SR", "EL"; false for any other code.
 bool ShapeFromCode(const AnsiString& Code, TLabelShapeType& Shape);
+
+class TValueWriter;
+class TValueReader;
+
+// The layout list of design files and the template database: 0x01, the 18 fields, 0x00.
+void WriteLayoutList(TValueWriter& Writer, const TLabelLayout& Layout);
+// Strings are cut to their maxima and measures accept integer tags. A sheet with fewer than one
+// label across or down, or more than 1000 positions, is a reading error: printing such a layout
+// would never end.
+TLabelLayout ReadLayoutList(TValueReader& Reader);

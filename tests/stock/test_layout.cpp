@@ -1,6 +1,11 @@
 // Layout record: field maxima, working-copy narrowing, gutter rule, caption.
 #include "stock/Labellay.h"
 
+#include "platform/errors.h"
+#include "platform/stream.h"
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 TEST(LabelLayout, StringsAreCutToTheirMaxima)
@@ -64,4 +69,119 @@ TEST(LabelLayout, ShapeCodes)
     EXPECT_EQ(s, lsRectangle);
     EXPECT_FALSE(ShapeFromCode("rr", s));
     EXPECT_EQ(s, lsRectangle);
+}
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> out;
+    for (int b : list)
+        out.push_back(static_cast<uint8_t>(b));
+    return out;
+}
+
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+void AppendText(std::vector<uint8_t>& out, const char* text)
+{
+    out.push_back(0x06);
+    out.push_back(static_cast<uint8_t>(strlen(text)));
+    out.insert(out.end(), text, text + strlen(text));
+}
+
+// The default stock as a design file stores it, its measures narrowed to 32 bits and widened.
+std::vector<uint8_t> DefaultLayoutBytes()
+{
+    std::vector<uint8_t> b{0x01};
+    AppendText(b, "Avery 5160 Address");
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0x9A, 0x99, 0xA9, 0x00, 0x40}));
+    Append(b, Bytes({0x02, 0x03, 0x02, 0x0A}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0x12, 0x83, 0xC0, 0xFC, 0x3F}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0xC3, 0xF5, 0xB0, 0x00, 0x40}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0xAE, 0x47, 0x81, 0xFF, 0x3F}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x88, 0x02, 0x40}));
+    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x02, 0x40}));
+    for (int g = 0; g < 2; ++g)
+        Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    AppendText(b, "LJ");
+    AppendText(b, "LTR");
+    AppendText(b, "RR");
+    AppendText(b, "ADDRESS/SHIPPING LABELS");
+    AppendText(b, "");
+    b.push_back(0x00);
+    return b;
+}
+
+TLabelLayout NarrowedDefault()
+{
+    TLayoutWorkingCopy W;
+    W.Assign(DefaultLabelLayout());
+    return W.ToLayout();
+}
+
+} // namespace
+
+TEST(LayoutList, DefaultLayoutWritesTheDocumentedBytes)
+{
+    std::vector<uint8_t> out;
+    {
+        TValueWriter W(out);
+        WriteLayoutList(W, NarrowedDefault());
+    }
+    EXPECT_EQ(out, DefaultLayoutBytes());
+}
+
+TEST(LayoutList, ReadsBackWhatWasWritten)
+{
+    std::vector<uint8_t> bytes = DefaultLayoutBytes();
+    TValueReader R(bytes);
+    EXPECT_EQ(ReadLayoutList(R), NarrowedDefault());
+    EXPECT_EQ(R.Remaining(), 0u);
+}
+
+TEST(LayoutList, MeasuresAcceptIntegerTagsAndLongStringsAreCut)
+{
+    TLabelLayout L = DefaultLabelLayout();
+    L.LabelHeight = 2;
+    std::vector<uint8_t> out;
+    {
+        TValueWriter W(out);
+        WriteLayoutList(W, L);
+    }
+    // Replace the 11-byte float 2.0 (after the name) by the integer tag 02 02.
+    size_t at = 1 + 2 + 18;
+    out.erase(out.begin() + at, out.begin() + at + 11);
+    out.insert(out.begin() + at, {0x02, 0x02});
+    TValueReader R(out);
+    EXPECT_EQ(ReadLayoutList(R).LabelHeight, 2.0);
+}
+
+TEST(LayoutList, AbsurdSheetCountsAreReadingErrors)
+{
+    struct Row {
+        int across, down;
+        bool ok;
+    } rows[] = {{3, 10, true}, {0, 10, false}, {3, 0, false}, {-1, 5, false}, {40, 25, true}, {41, 25, false},
+        {100000, 100000, false}};
+    for (const auto& r : rows) {
+        TLabelLayout L = DefaultLabelLayout();
+        L.NumberAcross = r.across;
+        L.NumberDown = r.down;
+        std::vector<uint8_t> out;
+        {
+            TValueWriter W(out);
+            WriteLayoutList(W, L);
+        }
+        TValueReader R(out);
+        if (r.ok)
+            EXPECT_NO_THROW(ReadLayoutList(R)) << r.across << "x" << r.down;
+        else
+            EXPECT_THROW(ReadLayoutList(R), EReadError) << r.across << "x" << r.down;
+    }
 }
