@@ -144,19 +144,43 @@ int ModalResultOf(const QDialog& Dialog)
 
 void TApplication::PostMessage(TControl* Target, uint32_t Msg, uintptr_t WParam, intptr_t LParam)
 {
-    if (Target)
-        FQueue.push_back({Target, Msg, WParam, LParam});
+    if (!Target)
+        return;
+    FQueue.push_back({Target, Target, Msg, WParam, LParam, {}});
+    ScheduleIdle();
+}
+
+void TApplication::PostCall(const void* Key, std::function<void()> Call)
+{
+    if (!Call)
+        return;
+    FQueue.push_back({Key, nullptr, 0, 0, 0, std::move(Call)});
+    ScheduleIdle();
 }
 
 void TApplication::ProcessMessages()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+    RunQueue();
+    PaintRoots();
+}
+
+void TApplication::RunQueue()
+{
+    // Messages posted meanwhile run too, as a message loop would run them.
     while (!FQueue.empty()) {
-        TPosted m = FQueue.front();
+        TPosted m = std::move(FQueue.front());
         FQueue.pop_front();
-        m.Target->Perform(m.Msg, m.WParam, m.LParam);
+        if (m.Target)
+            m.Target->Perform(m.Msg, m.WParam, m.LParam);
+        else
+            m.Call();
     }
+}
+
+void TApplication::PaintRoots()
+{
     // Painting may dirty other trees; each root is taken off the list before it paints.
     while (!FDirtyRoots.empty()) {
         TWinControl* root = FDirtyRoots.front();
@@ -165,15 +189,32 @@ void TApplication::ProcessMessages()
     }
 }
 
-void TApplication::RemoveMessagesFor(const TControl* Target)
+void TApplication::ScheduleIdle()
 {
-    std::erase_if(FQueue, [Target](const TPosted& m) { return m.Target == Target; });
+    QCoreApplication* app = QCoreApplication::instance();
+    if (FIdleScheduled || !app)
+        return;
+    FIdleScheduled = true;
+    QMetaObject::invokeMethod(
+        app,
+        [this] {
+            FIdleScheduled = false;
+            RunQueue();
+            PaintRoots();
+        },
+        Qt::QueuedConnection);
+}
+
+void TApplication::RemoveMessagesFor(const void* Target)
+{
+    std::erase_if(FQueue, [Target](const TPosted& m) { return m.Key == Target; });
 }
 
 void TApplication::RootDirty(TWinControl* Root)
 {
     if (std::find(FDirtyRoots.begin(), FDirtyRoots.end(), Root) == FDirtyRoots.end())
         FDirtyRoots.push_back(Root);
+    ScheduleIdle();
 }
 
 void TApplication::RootGone(TWinControl* Root)

@@ -65,9 +65,11 @@ public:
     // Runs Qt's pending events, then the posted messages (also those posted meanwhile), then the
     // pending repaints of every control tree.
     void ProcessMessages();
+    // Queues a call that runs with the posted messages; Key identifies its owner.
+    void PostCall(const void* Key, std::function<void()> Call);
     size_t PendingMessageCount() const { return FQueue.size(); }
-    // A control being destroyed takes its queued messages with it.
-    void RemoveMessagesFor(const TControl* Target);
+    // A control (or other key) being destroyed takes its queued messages with it.
+    void RemoveMessagesFor(const void* Target);
 
     // Shows a dialog modally and returns its modal result. Tests install a handler that gets the
     // live dialog, fills it by object name and answers.
@@ -92,11 +94,19 @@ public:
 
 private:
     struct TPosted {
+        const void* Key;
         TControl* Target;
         uint32_t Msg;
         uintptr_t WParam;
         intptr_t LParam;
+        std::function<void()> Call;
     };
+    // Lets Qt's event loop run the queue and the repaints when nobody calls ProcessMessages,
+    // as the original message loop does.
+    void ScheduleIdle();
+    void RunQueue();
+    void PaintRoots();
+    bool FIdleScheduled = false;
     std::deque<TPosted> FQueue;
     std::vector<TWinControl*> FDirtyRoots;
     TModalHandler FModalHandler;
