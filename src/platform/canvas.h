@@ -1,0 +1,164 @@
+// TCanvas: drawing on a QImage with the original platform's integer drawing rules.
+#pragma once
+
+#include "platform/graphics.h"
+#include "platform/region.h"
+#include "platform/types.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct TTextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;
+    int tmExternalLeading = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+};
+
+enum class TBkMode { Transparent, Opaque };
+
+// Raster operations of PatBlt.
+constexpr uint32_t PATCOPY = 0x00F00021;
+constexpr uint32_t PATINVERT = 0x005A0049;
+constexpr uint32_t PATAND = 0x00A000C9;
+constexpr uint32_t DSTINVERT = 0x00550009;
+constexpr uint32_t BLACKNESS = 0x00000042;
+constexpr uint32_t WHITENESS = 0x00FF0062;
+
+// Draws on an image with integer, non-antialiased geometry: filled shapes exclude their right
+// and bottom edges, lines leave out their end point, text cells start at the given point.
+// Coordinates are logical: the origin is added to reach the image's pixels. Everything is
+// clipped to the base clip (device pixels, the bounds of a windowless control) intersected
+// with the selected clip region (logical coordinates, moved with the origin).
+// Background mode and colour follow the brush (opaque in the brush colour for a solid brush,
+// transparent otherwise) and the text colour follows the font, each time they change;
+// SetBkMode, SetBkColor and SetTextColor override that until the next change.
+class TCanvas {
+public:
+    // A canvas with no image; drawing does nothing until SetImage.
+    TCanvas();
+    // Draws on Image, which the canvas does not own and which must outlive it (or be replaced).
+    explicit TCanvas(QImage* Image);
+    // A canvas that owns an RGB32 image of the given size, filled white.
+    TCanvas(int AWidth, int AHeight);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    QImage* Image() const { return FImage; }
+    void SetImage(QImage* Image);
+
+    // Device offset added to every coordinate.
+    void SetOrigin(TPoint Value) { FOrigin = Value; }
+    TPoint Origin() const { return FOrigin; }
+    // Device rectangle every drawing is clipped to, whatever clip region is selected.
+    void SetBaseClip(const TRect& DeviceRect) { FBaseClip = DeviceRect; }
+    void ClearBaseClip() { FBaseClip.reset(); }
+    std::optional<TRect> BaseClip() const { return FBaseClip; }
+
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+    TFont* Font() const { return FFont.get(); }
+    void SetPen(const TPen* Value) { FPen->Assign(*Value); }
+    void SetBrush(const TBrush* Value) { FBrush->Assign(*Value); }
+    void SetFont(const TFont* Value) { FFont->Assign(*Value); }
+
+    TPoint PenPos() const { return FPenPos; }
+    void SetPenPos(TPoint Value) { FPenPos = Value; }
+
+    TBkMode BkMode() const { return FBkMode; }
+    void SetBkMode(TBkMode Value) { FBkMode = Value; }
+    TColor BkColor() const { return FBkColor; }
+    void SetBkColor(TColor Value) { FBkColor = Value; }
+    TColor TextColor() const { return FTextColor; }
+    void SetTextColor(TColor Value) { FTextColor = Value; }
+    TFillMode PolyFillMode() const { return FPolyFillMode; }
+    void SetPolyFillMode(TFillMode Value) { FPolyFillMode = Value; }
+
+    // Outline with the pen, inside filled with the brush; the shape covers Left..Right-1.
+    void Rectangle(int X1, int Y1, int X2, int Y2);
+    void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    // X3 x Y3 is the size of the corner ellipse.
+    void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
+    void Ellipse(int X1, int Y1, int X2, int Y2);
+    void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+    // Vertices are pixels; filled by PolyFillMode (winding by default), outlined closed.
+    void Polygon(const std::vector<TPoint>& Points);
+    // Open polyline: every vertex but the last is drawn; the pen position does not move.
+    void Polyline(const std::vector<TPoint>& Points);
+    void MoveTo(int X, int Y) { FPenPos = TPoint(X, Y); }
+    // Draws from the pen position towards (X, Y), leaving that end point out.
+    void LineTo(int X, int Y);
+
+    // Fills R with the brush, no outline (Left..Right-1).
+    void FillRect(const TRect& R);
+    // One-pixel frame just inside R in the brush colour.
+    void FrameRect(const TRect& R);
+    // A 1-on-1-off dotted frame inverted into the image; drawing it twice removes it.
+    void DrawFocusRect(const TRect& R);
+    // Fills R with the brush combined with the image by Rop (PATCOPY, PATAND, PATINVERT, ...).
+    void PatBlt(const TRect& R, uint32_t Rop);
+
+    // Text whose cell has its top-left corner at (X, Y), turned about that corner by the font's
+    // escapement; the cell is filled with the background colour when the mode is opaque.
+    void TextOut(int X, int Y, const AnsiString& Text);
+    // TextOut clipped to R (and to the canvas clip); the cell is not filled beyond R.
+    void TextRect(const TRect& R, int X, int Y, const AnsiString& Text);
+    int TextWidth(const AnsiString& Text) const;
+    int TextHeight(const AnsiString& Text) const;
+    TPoint TextExtent(const AnsiString& Text) const;
+    TTextMetric GetTextMetrics() const;
+
+    // A copy of Region becomes the clip (intersected with the base clip); nullptr removes it.
+    void SelectClipRgn(const TRegion* Region);
+    void RemoveClipRgn() { SelectClipRgn(nullptr); }
+    bool HasClipRgn() const { return FClipRgn.has_value(); }
+    // Narrows the selected clip (or the whole image) to R.
+    void IntersectClipRect(const TRect& R);
+
+    // Graphic at its own size with its top-left at (X, Y).
+    void Draw(int X, int Y, const TGraphic& Graphic);
+    void StretchDraw(const TRect& R, const TGraphic& Graphic);
+    // Copies Source's SourceRect stretched into Dest. Colour to monochrome: pixels equal to the
+    // source's background colour become white (1), all others black (0). Monochrome to
+    // colour: 0 becomes this canvas's text colour, 1 its background colour.
+    void CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect);
+    // Image drawn stretched into R (identity is exact pixel copy), honouring clip and origin.
+    void DrawImage(const TRect& R, const QImage& Source);
+
+    TColor Pixel(int X, int Y) const;
+    void SetPixel(int X, int Y, TColor Color);
+
+    // The pixels drawing may touch, in device coordinates (empty without an image).
+    QRegion DeviceClip() const;
+
+private:
+    void BrushChanged();
+    void FontChanged();
+    TRect ToDevice(const TRect& R) const;
+    void FillRegion(const TRegion& LogicalRegion);
+    void FillDeviceRegion(const QRegion& DeviceRegion, const TBrush& Brush, uint32_t Rop);
+    void StrokeOutline(const std::vector<TPoint>& Points, bool Closed, bool LeaveOutLast);
+    void StrokeRegionOutline(const TRegion& Shape);
+    void DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text);
+
+    QImage* FImage = nullptr;
+    std::unique_ptr<QImage> FOwnedImage;
+    TPoint FOrigin;
+    std::optional<TRect> FBaseClip;
+    std::optional<TRegion> FClipRgn;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TFont> FFont;
+    TPoint FPenPos;
+    TBkMode FBkMode = TBkMode::Opaque;
+    TColor FBkColor = clWhite;
+    TColor FTextColor = clBlack;
+    TFillMode FPolyFillMode = TFillMode::Winding;
+};

@@ -1,0 +1,5 @@
+// The screen's logical resolution, the one fact the graphics objects need of the screen.
+#pragma once
+
+// Logical pixels per inch of the primary screen; 96 when no screen says otherwise.
+int PixelsPerInch();
