@@ -84,6 +84,11 @@ public:
     // Reads Data[0..Size); the memory must outlive the reader.
     TValueReader(const uint8_t* Data, size_t Size);
     explicit TValueReader(const std::vector<uint8_t>& Data) : TValueReader(Data.data(), Data.size()) {}
+    // A copy would point into the other reader's loaded file.
+    TValueReader(const TValueReader&) = delete;
+    TValueReader& operator=(const TValueReader&) = delete;
+    TValueReader(TValueReader&&) = default;
+    TValueReader& operator=(TValueReader&&) = default;
     // Loads the whole file; raises EFOpenError "Cannot open file %s".
     static std::unique_ptr<TValueReader> FromFile(const AnsiString& FileName);
 
