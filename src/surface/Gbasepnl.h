@@ -1,0 +1,219 @@
+// TGBasePanel: the design panel that draws the label, holds its objects and the selection handle.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/types.h"
+#include "stock/Labellay.h"
+
+#include <functional>
+#include <memory>
+
+class TBaseReport;
+class TFont;
+class TGGraphicControl;
+class TGHandle;
+class TMenuItem;
+class TPicture;
+class TPopupMenu;
+
+enum TGridSize { gs4x4 = 0, gs8x8 = 1 };
+
+// Raised after an object was created from a rubber band; r is the band.
+using TDroppedObjectEvent = std::function<void(TComponent* Sender, const TRect& r)>;
+
+// Message a label object posts after its bounds changed: the handle re-fits around the selection.
+constexpr uint32_t WM_REFITHANDLE = WM_USER + 42;
+
+// The white surface one label is designed on: outline, dot grid and art, the parent of every
+// label object and of the one selection handle, the rubber band and the commands on all objects.
+class TGBasePanel : public TPanel {
+public:
+    explicit TGBasePanel(TComponent* AOwner);
+    ~TGBasePanel() override;
+
+    // Published properties.
+    bool Pointing() const { return FPointing; }
+    void SetPointing(bool Value) { FPointing = Value; }
+    bool DrawOutline() const { return FDrawOutline; }
+    void SetDrawOutline(bool Value);
+    TPicture* Picture() const { return FPicture.get(); }
+    // Assigns into the owned picture.
+    void SetPicture(const TPicture* Value);
+    TPicture* ColorPicture() const { return FColorPicture.get(); }
+    void SetColorPicture(const TPicture* Value);
+    bool Printing() const { return FPrinting; }
+    void SetPrinting(bool Value) { FPrinting = Value; }
+    TLabelShapeType Shape() const { return FShape; }
+    void SetShape(TLabelShapeType Value);
+    TGridSize GridSize() const { return FGridSize; }
+    void SetGridSize(TGridSize Value);
+    bool ShowGrid() const { return FShowGrid; }
+    void SetShowGrid(bool Value);
+    bool SnapToGrid() const { return FSnapToGrid; }
+    void SetSnapToGrid(bool Value);
+
+    TDroppedObjectEvent DroppedObjectEvent;
+    TNotifyEvent LabelChangedEvent;
+    // OnDblClick, OnMouseDown, OnMouseMove, OnMouseUp, OnKeyDown, OnKeyPress, OnKeyUp: TControl's.
+
+    // State.
+    Single Zoom() const { return FZoom; }
+    // Scales the panel and every label object; DoLabelChanged stays silent meanwhile.
+    void SetZoom(Single Value);
+    bool Zooming() const { return FZooming; }
+    bool Banding() const { return FBanding; }
+    const TRect& BandRect() const { return FBandRect; }
+    TGHandle* SelectionHandle() const { return FSelectionHandle; }
+    // Null in a form designer only; never null in the program.
+    TPopupMenu* PanelMenu() const { return FPanelMenu; }
+    uint32_t LastPasteTick() const { return FLastPasteTick; }
+    void SetLastPasteTick(uint32_t Value) { FLastPasteTick = Value; }
+    const AnsiString& ClipboardFile() const { return FClipboardFile; }
+    const AnsiString& TempFile() const { return FTempFile; }
+    bool PreviewRendering() const { return FPreviewRendering; }
+    void SetPreviewRendering(bool Value) { FPreviewRendering = Value; }
+
+    // The executable's folder, always ending in one "/".
+    static AnsiString ProgramFolder();
+
+    // Raises LabelChangedEvent unless zooming.
+    void DoLabelChanged();
+    // Gives a child (not the handle) the panel's object mouse handlers.
+    void HookObject(TControl* Control);
+    // HookObject on every child and the panel's zoom copied into every object (no rescaling).
+    void HookAllObjects();
+    // Clears the selection and frees every label object.
+    void ClearObjects();
+    void FirstLabel();
+    void NextLabel();
+    // XOR dotted rectangle; drawing the same rectangle twice removes it.
+    void DrawDragRect(const TRect& R);
+
+    // Label objects among the children, back to front.
+    int ObjectCount() const;
+    TGGraphicControl* Objects(int Index) const;
+
+    // Virtual operations of the panel.
+    // The end of a rubber band in a drawing state; the base creates nothing.
+    virtual void CreateObject(TRect Band);
+    // Mouse-down handler given to every object.
+    virtual void ObjectMouseDown(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Called after an object has been cloned; nothing overrides it.
+    virtual void ObjectCloned() {}
+    // Origins in inches: the label's top-left corner on the page.
+    virtual void PrintObjects(TBaseReport* Report, Double XOrigin, Double YOrigin);
+    virtual void KeepObjectsInside();
+    virtual void RemoveObjectsOutside();
+
+    // Selection and placement.
+    void SelectInRect(TRect Band);
+    // 0 cut, 1 copy, 2 paste, 3 delete; other codes do nothing.
+    void ClipboardCommand(int Code);
+    // For the menu of one object: the whole selection when Obj is selected, else Obj alone.
+    void ObjectClipboardCommand(TGGraphicControl* Obj, int Code);
+
+    // Handlers the panel gives to the objects and to the selection handle.
+    void ObjectMouseMove(TComponent* Sender, TShiftState Shift, int X, int Y);
+    void ObjectMouseUp(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ObjectDblClick(TComponent* Sender);
+    void HandleMouseDown(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HandleKeyDown(TComponent* Sender, uint16_t& Key, TShiftState Shift);
+
+    // The panel menu's popup event.
+    void UpdatePanelMenu(TComponent* Sender);
+    void BringToFrontClick(TComponent* Sender);
+    void SendToBackClick(TComponent* Sender);
+    void CutClick(TComponent* Sender);
+    void CopyClick(TComponent* Sender);
+    void PasteClick(TComponent* Sender);
+    void DeleteClick(TComponent* Sender);
+    void AlignLeftClick(TComponent* Sender);
+    void AlignRightClick(TComponent* Sender);
+    void AlignTopsClick(TComponent* Sender);
+    void AlignBottomsClick(TComponent* Sender);
+    void CenterVerticallyClick(TComponent* Sender);
+    void CenterHorizontallyClick(TComponent* Sender);
+    void LockAllClick(TComponent* Sender);
+    void UnlockAllClick(TComponent* Sender);
+    void MarkAllSelectableClick(TComponent* Sender);
+    void MarkAllUnselectableClick(TComponent* Sender);
+    void SelectAllClick(TComponent* Sender);
+    void FontClick(TComponent* Sender);
+
+    // The panel's key handler; the main window forwards every key to it as well.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+    // The object filer reaches the clipboard through these; while a hook is empty its command
+    // does nothing (cut then only deletes).
+    static std::function<void(TGHandle* Handle, const AnsiString& FileName)> WriteSelectionHook;
+    static std::function<void(TGGraphicControl* Object, const AnsiString& FileName)> WriteObjectHook;
+    static std::function<void(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)>
+        PasteObjectsHook;
+
+protected:
+    void Paint() override;
+    void EraseBackground(TCanvas& ACanvas) override;
+    void WndProc(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+
+    // Pending messages run here (placement, zoom, paste); the platform's ProcessMessages.
+    static void ProcessPending();
+
+private:
+    void BuildPanelMenu();
+    TMenuItem* AddMenuItem(const AnsiString& Caption, void (TGBasePanel::*Handler)(TComponent*));
+    void RefitHandle();
+    void ShowMenuAtCursor(TPopupMenu* Menu);
+    // Writes the clipboard file through a hook, remembering that this panel made it.
+    void WriteClipboard(const std::function<void()>& Write);
+    void DeleteSelectedObjects();
+
+    Single FZoom = 1.0f;
+    bool FZooming = false;
+    bool FPointing = true;
+    bool FDrawOutline = false;
+    bool FPrinting = false;
+    bool FPreviewRendering = false;
+    TLabelShapeType FShape = lsRoundRect;
+    TGridSize FGridSize = gs4x4;
+    bool FShowGrid = false;
+    bool FSnapToGrid = false;
+    bool FBanding = false;
+    TRect FBandRect;
+    uint32_t FLastPasteTick = 0;
+    AnsiString FClipboardFile;
+    AnsiString FTempFile;
+    // Only the panel that wrote the clipboard file deletes it.
+    bool FWroteClipboard = false;
+    std::unique_ptr<TPicture> FPicture;
+    std::unique_ptr<TPicture> FColorPicture;
+    TGHandle* FSelectionHandle = nullptr;
+    TPopupMenu* FPanelMenu = nullptr;
+
+public:
+    // The panel menu's items, kept so that UpdatePanelMenu can enable them.
+    TMenuItem* BringToFrontItem = nullptr;
+    TMenuItem* SendToBackItem = nullptr;
+    TMenuItem* CutItem = nullptr;
+    TMenuItem* CopyItem = nullptr;
+    TMenuItem* PasteItem = nullptr;
+    TMenuItem* DeleteItem = nullptr;
+    TMenuItem* AlignLeftItem = nullptr;
+    TMenuItem* AlignRightItem = nullptr;
+    TMenuItem* AlignTopsItem = nullptr;
+    TMenuItem* AlignBottomsItem = nullptr;
+    TMenuItem* CenterVerticallyItem = nullptr;
+    TMenuItem* CenterHorizontallyItem = nullptr;
+    TMenuItem* LockAllItem = nullptr;
+    TMenuItem* UnlockAllItem = nullptr;
+    TMenuItem* MarkAllSelectableItem = nullptr;
+    TMenuItem* MarkAllUnselectableItem = nullptr;
+    TMenuItem* SelectAllItem = nullptr;
+    TMenuItem* FontItem = nullptr;
+};
+
+// The design panel a control belongs to, or null when its parent is not one.
+TGBasePanel* DesignPanelOf(const TControl* Control);
