@@ -12,10 +12,7 @@
 
 namespace {
 
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool SameText(const AnsiString& a, const AnsiString& b)
 {
@@ -59,10 +56,10 @@ std::optional<KeyLine> ParseKey(const AnsiString& line)
     size_t eq = t.find('=');
     if (eq == AnsiString::npos)
         return std::nullopt;
-    KeyLine k{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+    KeyLine k { Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)) };
     // The profile functions drop one pair of matching quotes around a value.
-    if (k.Value.size() >= 2 && (k.Value.front() == '"' || k.Value.front() == '\'') &&
-        k.Value.back() == k.Value.front())
+    if (k.Value.size() >= 2 && (k.Value.front() == '"' || k.Value.front() == '\'')
+        && k.Value.back() == k.Value.front())
         k.Value = k.Value.substr(1, k.Value.size() - 2);
     return k;
 }
@@ -73,8 +70,8 @@ struct SectionRange {
     size_t End;
 };
 
-std::optional<SectionRange> FindSection(const std::vector<AnsiString>& lines, const AnsiString& section,
-                                        size_t from = 0)
+std::optional<SectionRange> FindSection(
+    const std::vector<AnsiString>& lines, const AnsiString& section, size_t from = 0)
 {
     for (size_t i = from; i < lines.size(); ++i) {
         auto name = SectionName(lines[i]);
@@ -83,7 +80,7 @@ std::optional<SectionRange> FindSection(const std::vector<AnsiString>& lines, co
         size_t end = i + 1;
         while (end < lines.size() && !SectionName(lines[end]))
             ++end;
-        return SectionRange{i, end};
+        return SectionRange { i, end };
     }
     return std::nullopt;
 }
@@ -127,14 +124,14 @@ std::optional<int32_t> ParseInteger(const AnsiString& text)
     return static_cast<int32_t>(bits);
 }
 
-AnsiString FirstLine(const AnsiString& s)
-{
-    return s.substr(0, s.find_first_of("\r\n"));
-}
+AnsiString FirstLine(const AnsiString& s) { return s.substr(0, s.find_first_of("\r\n")); }
 
 } // namespace
 
-TIniFile::TIniFile(const AnsiString& FileName) : FFileName(FileName) {}
+TIniFile::TIniFile(const AnsiString& FileName)
+    : FFileName(FileName)
+{
+}
 
 AnsiString TIniFile::ResolvedPath() const
 {
@@ -197,7 +194,8 @@ bool TIniFile::Save(const std::vector<AnsiString>& Lines, bool Crlf) const
     return file.commit();
 }
 
-AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const
+AnsiString TIniFile::ReadString(
+    const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const
 {
     std::vector<AnsiString> lines = Load();
     auto range = FindSection(lines, Section);
@@ -211,7 +209,8 @@ AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ide
     return Default;
 }
 
-int32_t TIniFile::ReadInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Default) const
+int32_t TIniFile::ReadInteger(
+    const AnsiString& Section, const AnsiString& Ident, int32_t Default) const
 {
     return ParseInteger(ReadString(Section, Ident, AnsiString())).value_or(Default);
 }
@@ -221,7 +220,8 @@ bool TIniFile::ReadBool(const AnsiString& Section, const AnsiString& Ident, bool
     return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 
-std::vector<std::pair<AnsiString, AnsiString>> TIniFile::ReadSectionValues(const AnsiString& Section) const
+std::vector<std::pair<AnsiString, AnsiString>> TIniFile::ReadSectionValues(
+    const AnsiString& Section) const
 {
     std::vector<std::pair<AnsiString, AnsiString>> out;
     std::vector<AnsiString> lines = Load();
@@ -247,11 +247,13 @@ bool TIniFile::SectionExists(const AnsiString& Section) const
     return FindSection(Load(), Section).has_value();
 }
 
-void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value)
+void TIniFile::WriteString(
+    const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value)
 {
     // Names that cannot stand on a line of their own are not written.
-    if (Trim(Ident).empty() || Ident.find_first_of("=\r\n") != AnsiString::npos || Trim(Ident)[0] == '[' ||
-        Trim(Ident)[0] == ';' || Trim(Section).empty() || Section.find_first_of("]\r\n") != AnsiString::npos)
+    if (Trim(Ident).empty() || Ident.find_first_of("=\r\n") != AnsiString::npos
+        || Trim(Ident)[0] == '[' || Trim(Ident)[0] == ';' || Trim(Section).empty()
+        || Section.find_first_of("]\r\n") != AnsiString::npos)
         return;
     const AnsiString value = FirstLine(Value);
     bool crlf = false;
@@ -276,7 +278,8 @@ void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, c
         if (!Trim(lines[i]).empty())
             lastContent = i;
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Trim(Ident) + "=" + value);
+    lines.insert(
+        lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Trim(Ident) + "=" + value);
     Save(lines, crlf);
 }
 
@@ -297,7 +300,7 @@ void TIniFile::EraseSection(const AnsiString& Section)
     bool changed = false;
     while (auto range = FindSection(lines, Section)) {
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->Header),
-                    lines.begin() + static_cast<std::ptrdiff_t>(range->End));
+            lines.begin() + static_cast<std::ptrdiff_t>(range->End));
         changed = true;
     }
     if (changed)

@@ -18,7 +18,8 @@ public:
     const AnsiString& FileName() const { return FFileName; }
 
     // A missing file, section or key gives Default; a key present with nothing after "=" gives "".
-    AnsiString ReadString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const;
+    AnsiString ReadString(
+        const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const;
     // Decimal, or hexadecimal after "0x"; text that is not a 32-bit number gives Default.
     int32_t ReadInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Default) const;
     // True for any non-zero integer.
@@ -26,7 +27,8 @@ public:
     // Values of the section's key=value lines, in file order (the text after the first "=").
     std::vector<AnsiString> ReadSection(const AnsiString& Section) const;
     // Key and value of each of the section's key=value lines, in file order.
-    std::vector<std::pair<AnsiString, AnsiString>> ReadSectionValues(const AnsiString& Section) const;
+    std::vector<std::pair<AnsiString, AnsiString>> ReadSectionValues(
+        const AnsiString& Section) const;
     bool SectionExists(const AnsiString& Section) const;
 
     // Writes create the file, section and key as needed and keep every other line in its place.

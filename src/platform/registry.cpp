@@ -37,7 +37,7 @@ std::vector<BoundProperty> Bind(void* Object, const TPropertyTable& Table)
     std::vector<BoundProperty> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (const TPropertyInfo& p : it->first->Own()) {
-            BoundProperty bound{&p, it->second};
+            BoundProperty bound { &p, it->second };
             bool replaced = false;
             for (BoundProperty& existing : out)
                 if (SameName(existing.Info->Name, p.Name)) {
@@ -88,7 +88,8 @@ void WriteOne(TValueWriter& W, const TPropertyInfo& P, void* O, const AnsiString
         int64_t v = P.GetOrd(O);
         if (P.OrdDefault && *P.OrdDefault == v)
             return;
-        if (P.Kind == TPropertyKind::Enumeration && (v < 0 || v >= static_cast<int64_t>(P.Names.size())))
+        if (P.Kind == TPropertyKind::Enumeration
+            && (v < 0 || v >= static_cast<int64_t>(P.Names.size())))
             throw EWriteError(Format("Invalid property value for %s", name));
         W.WriteStr(name);
         if (P.Kind == TPropertyKind::Integer) {
@@ -155,7 +156,7 @@ void WriteOne(TValueWriter& W, const TPropertyInfo& P, void* O, const AnsiString
 }
 
 void ReadValueInto(TValueReader& R, const TPropertyInfo& P, void* O, const AnsiString& Rest,
-                   const AnsiString& Path)
+    const AnsiString& Path)
 {
     if (P.Kind == TPropertyKind::Nested) {
         void* nested = Rest.empty() ? nullptr : P.GetNested(O);
@@ -305,13 +306,15 @@ const TPropertyInfo* TPropertyTable::Find(const AnsiString& Name) const
     return nullptr;
 }
 
-void WriteObjectProperties(TValueWriter& Writer, void* Object, const TPropertyTable& Table, const AnsiString& Prefix)
+void WriteObjectProperties(
+    TValueWriter& Writer, void* Object, const TPropertyTable& Table, const AnsiString& Prefix)
 {
     for (const BoundProperty& b : Bind(Object, Table))
         WriteOne(Writer, *b.Info, b.Object, Prefix);
 }
 
-void ReadObjectProperty(TValueReader& Reader, void* Object, const TPropertyTable& Table, const AnsiString& Path)
+void ReadObjectProperty(
+    TValueReader& Reader, void* Object, const TPropertyTable& Table, const AnsiString& Path)
 {
     size_t dot = Path.find('.');
     AnsiString head = Path.substr(0, dot);
@@ -332,7 +335,8 @@ void WriteProperties(TValueWriter& Writer, const TComponent& Object, const TProp
     WriteObjectProperties(Writer, ObjectOf(Object, Table), Table);
 }
 
-void ReadProperty(TValueReader& Reader, TComponent& Object, const TPropertyTable& Table, const AnsiString& Path)
+void ReadProperty(
+    TValueReader& Reader, TComponent& Object, const TPropertyTable& Table, const AnsiString& Path)
 {
     ReadObjectProperty(Reader, ObjectOf(Object, Table), Table, Path);
 }

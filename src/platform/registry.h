@@ -17,15 +17,15 @@
 
 enum class TPropertyKind {
     Integer,
-    Color,       // integer, written as its colour name when it has one
-    Float,       // Extended
+    Color, // integer, written as its colour name when it has one
+    Float, // Extended
     String,
     Boolean,
     Enumeration, // ordinal into Names, written as identifier
-    Set,         // bit mask, bit i = Names[i]
-    Nested,      // object with its own table, written under "Name."
-    StringList,  // written as "Name.Strings": a list of strings
-    Binary,      // written as "Name.Data": a binary block
+    Set, // bit mask, bit i = Names[i]
+    Nested, // object with its own table, written under "Name."
+    StringList, // written as "Name.Strings": a list of strings
+    Binary, // written as "Name.Data": a binary block
 };
 
 class TPropertyTable;
@@ -68,14 +68,19 @@ public:
     const TPropertyInfo* Find(const AnsiString& Name) const;
 
     // Converts a component to this table's object type; nullptr when it is not one.
-    void* FromComponent(TComponent* Object) const { return FFromComponent ? FFromComponent(Object) : nullptr; }
+    void* FromComponent(TComponent* Object) const
+    {
+        return FFromComponent ? FFromComponent(Object) : nullptr;
+    }
     // Converts an object of this table's type to its ancestor table's type.
     void* ToParent(void* Object) const { return FToParent(Object); }
 
 private:
-    template <class T, class Base>
-    friend class TPropertyBuilder;
-    explicit TPropertyTable(std::type_index Type) : FType(Type) {}
+    template <class T, class Base> friend class TPropertyBuilder;
+    explicit TPropertyTable(std::type_index Type)
+        : FType(Type)
+    {
+    }
 
     std::type_index FType;
     const TPropertyTable* FParent = nullptr;
@@ -85,18 +90,23 @@ private:
 };
 
 // Declares the properties of T in a few lines; Base is the ancestor whose table comes first.
-//   static const TPropertyTable table = TPropertyBuilder<TGPLabel, TGBaseLabel>(TGBaseLabel::Properties())
+//   static const TPropertyTable table = TPropertyBuilder<TGPLabel,
+//   TGBaseLabel>(TGBaseLabel::Properties())
 //       .Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TGPLabel::Alignment,
 //             &TGPLabel::SetAlignment, taLeftJustify)
 //       .Nested("Font", [](TGPLabel& l) { return l.Font(); }, TFontProperties())
 //       .Table();
 // Getters are called as get(const T&), setters as set(T&, value) (member pointers work); a
 // setter receives the getter's type. Set properties deal in bit masks (bit i = member i).
-template <class T, class Base = void>
-class TPropertyBuilder {
+template <class T, class Base = void> class TPropertyBuilder {
 public:
-    TPropertyBuilder() : FTable(std::type_index(typeid(T))) { Init(); }
-    explicit TPropertyBuilder(const TPropertyTable& Parent) : FTable(std::type_index(typeid(T)))
+    TPropertyBuilder()
+        : FTable(std::type_index(typeid(T)))
+    {
+        Init();
+    }
+    explicit TPropertyBuilder(const TPropertyTable& Parent)
+        : FTable(std::type_index(typeid(T)))
     {
         static_assert(!std::is_void_v<Base>, "a parent table needs the Base type");
         FTable.FParent = &Parent;
@@ -105,17 +115,20 @@ public:
     }
 
     template <class G, class S>
-    TPropertyBuilder& Integer(const AnsiString& Name, G Get, S Set, std::optional<int64_t> Default = std::nullopt)
+    TPropertyBuilder& Integer(
+        const AnsiString& Name, G Get, S Set, std::optional<int64_t> Default = std::nullopt)
     {
         return Ordinal(Name, TPropertyKind::Integer, Get, Set, Default);
     }
     template <class G, class S>
-    TPropertyBuilder& Color(const AnsiString& Name, G Get, S Set, std::optional<int64_t> Default = std::nullopt)
+    TPropertyBuilder& Color(
+        const AnsiString& Name, G Get, S Set, std::optional<int64_t> Default = std::nullopt)
     {
         return Ordinal(Name, TPropertyKind::Color, Get, Set, Default);
     }
     template <class G, class S>
-    TPropertyBuilder& Boolean(const AnsiString& Name, G Get, S Set, std::optional<bool> Default = std::nullopt)
+    TPropertyBuilder& Boolean(
+        const AnsiString& Name, G Get, S Set, std::optional<bool> Default = std::nullopt)
     {
         std::optional<int64_t> d;
         if (Default)
@@ -123,7 +136,8 @@ public:
         return Ordinal(Name, TPropertyKind::Boolean, Get, Set, d);
     }
     template <class G, class S>
-    TPropertyBuilder& Enum(const AnsiString& Name, std::initializer_list<const char*> ValueNames, G Get, S Set)
+    TPropertyBuilder& Enum(
+        const AnsiString& Name, std::initializer_list<const char*> ValueNames, G Get, S Set)
     {
         Ordinal(Name, TPropertyKind::Enumeration, Get, Set, std::nullopt);
         for (const char* n : ValueNames)
@@ -132,16 +146,16 @@ public:
     }
     // Default is a value of the enumeration (or its ordinal).
     template <class G, class S, class D>
-    TPropertyBuilder& Enum(const AnsiString& Name, std::initializer_list<const char*> ValueNames, G Get, S Set,
-                           D Default)
+    TPropertyBuilder& Enum(const AnsiString& Name, std::initializer_list<const char*> ValueNames,
+        G Get, S Set, D Default)
     {
         Enum(Name, ValueNames, Get, Set);
         FTable.FOwn.back().OrdDefault = static_cast<int64_t>(Default);
         return *this;
     }
     template <class G, class S>
-    TPropertyBuilder& Set(const AnsiString& Name, std::initializer_list<const char*> MemberNames, G Get, S Set,
-                          std::optional<uint32_t> Default = std::nullopt)
+    TPropertyBuilder& Set(const AnsiString& Name, std::initializer_list<const char*> MemberNames,
+        G Get, S Set, std::optional<uint32_t> Default = std::nullopt)
     {
         std::optional<int64_t> d;
         if (Default)
@@ -152,22 +166,29 @@ public:
         return *this;
     }
     template <class G, class S>
-    TPropertyBuilder& Float(const AnsiString& Name, G Get, S Set, std::optional<Extended> Default = std::nullopt)
+    TPropertyBuilder& Float(
+        const AnsiString& Name, G Get, S Set, std::optional<Extended> Default = std::nullopt)
     {
         using R = std::decay_t<std::invoke_result_t<G, const T&>>;
         TPropertyInfo& p = Add(Name, TPropertyKind::Float);
         p.FloatDefault = Default;
-        p.GetFloat = [Get](const void* o) { return static_cast<Extended>(std::invoke(Get, *static_cast<const T*>(o))); };
-        p.SetFloat = [Set](void* o, Extended v) { std::invoke(Set, *static_cast<T*>(o), static_cast<R>(v)); };
+        p.GetFloat = [Get](const void* o) {
+            return static_cast<Extended>(std::invoke(Get, *static_cast<const T*>(o)));
+        };
+        p.SetFloat = [Set](void* o, Extended v) {
+            std::invoke(Set, *static_cast<T*>(o), static_cast<R>(v));
+        };
         return *this;
     }
     // Written only when not empty.
-    template <class G, class S>
-    TPropertyBuilder& String(const AnsiString& Name, G Get, S Set)
+    template <class G, class S> TPropertyBuilder& String(const AnsiString& Name, G Get, S Set)
     {
         TPropertyInfo& p = Add(Name, TPropertyKind::String);
-        p.GetString = [Get](const void* o) { return AnsiString(std::invoke(Get, *static_cast<const T*>(o))); };
-        p.SetString = [Set](void* o, const AnsiString& v) { std::invoke(Set, *static_cast<T*>(o), v); };
+        p.GetString = [Get](const void* o) {
+            return AnsiString(std::invoke(Get, *static_cast<const T*>(o)));
+        };
+        p.SetString
+            = [Set](void* o, const AnsiString& v) { std::invoke(Set, *static_cast<T*>(o), v); };
         return *this;
     }
     // Get(T&) returns a pointer (or reference) to the nested object, whose table is Table.
@@ -189,30 +210,31 @@ public:
         return *this;
     }
     // Lines of a string list; written only when there are lines.
-    template <class G, class S>
-    TPropertyBuilder& StringList(const AnsiString& Name, G Get, S Set)
+    template <class G, class S> TPropertyBuilder& StringList(const AnsiString& Name, G Get, S Set)
     {
         TPropertyInfo& p = Add(Name, TPropertyKind::StringList);
         p.GetStrings = [Get](const void* o) {
             return std::vector<AnsiString>(std::invoke(Get, *static_cast<const T*>(o)));
         };
-        p.SetStrings = [Set](void* o, const std::vector<AnsiString>& v) { std::invoke(Set, *static_cast<T*>(o), v); };
+        p.SetStrings = [Set](void* o, const std::vector<AnsiString>& v) {
+            std::invoke(Set, *static_cast<T*>(o), v);
+        };
         return *this;
     }
     // A graphic's streamed data; written only when not empty. The setter may raise a read error.
-    template <class G, class S>
-    TPropertyBuilder& Binary(const AnsiString& Name, G Get, S Set)
+    template <class G, class S> TPropertyBuilder& Binary(const AnsiString& Name, G Get, S Set)
     {
         TPropertyInfo& p = Add(Name, TPropertyKind::Binary);
         p.GetBinary = [Get](const void* o) {
             return std::vector<uint8_t>(std::invoke(Get, *static_cast<const T*>(o)));
         };
-        p.SetBinary = [Set](void* o, const std::vector<uint8_t>& v) { std::invoke(Set, *static_cast<T*>(o), v); };
+        p.SetBinary = [Set](void* o, const std::vector<uint8_t>& v) {
+            std::invoke(Set, *static_cast<T*>(o), v);
+        };
         return *this;
     }
     // Applies to the property declared last.
-    template <class P>
-    TPropertyBuilder& Stored(P Predicate)
+    template <class P> TPropertyBuilder& Stored(P Predicate)
     {
         FTable.FOwn.back().Stored = [Predicate](const void* o) {
             return static_cast<bool>(std::invoke(Predicate, *static_cast<const T*>(o)));
@@ -236,13 +258,18 @@ private:
         return p;
     }
     template <class G, class S>
-    TPropertyBuilder& Ordinal(const AnsiString& Name, TPropertyKind Kind, G Get, S Set, std::optional<int64_t> Default)
+    TPropertyBuilder& Ordinal(
+        const AnsiString& Name, TPropertyKind Kind, G Get, S Set, std::optional<int64_t> Default)
     {
         using R = std::decay_t<std::invoke_result_t<G, const T&>>;
         TPropertyInfo& p = Add(Name, Kind);
         p.OrdDefault = Default;
-        p.GetOrd = [Get](const void* o) { return static_cast<int64_t>(std::invoke(Get, *static_cast<const T*>(o))); };
-        p.SetOrd = [Set](void* o, int64_t v) { std::invoke(Set, *static_cast<T*>(o), static_cast<R>(v)); };
+        p.GetOrd = [Get](const void* o) {
+            return static_cast<int64_t>(std::invoke(Get, *static_cast<const T*>(o)));
+        };
+        p.SetOrd = [Set](void* o, int64_t v) {
+            std::invoke(Set, *static_cast<T*>(o), static_cast<R>(v));
+        };
         return *this;
     }
 
@@ -254,12 +281,14 @@ private:
 void WriteProperties(TValueWriter& Writer, const TComponent& Object, const TPropertyTable& Table);
 // Reads the value of the property named by Path ("Left", "Font.Name", "Items.Strings") into
 // Object. Unknown names and values of the wrong kind raise EReadError.
-void ReadProperty(TValueReader& Reader, TComponent& Object, const TPropertyTable& Table, const AnsiString& Path);
+void ReadProperty(
+    TValueReader& Reader, TComponent& Object, const TPropertyTable& Table, const AnsiString& Path);
 
 // Same for an object that is not a component; Object must point to Table's own type.
 void WriteObjectProperties(TValueWriter& Writer, void* Object, const TPropertyTable& Table,
-                           const AnsiString& Prefix = AnsiString());
-void ReadObjectProperty(TValueReader& Reader, void* Object, const TPropertyTable& Table, const AnsiString& Path);
+    const AnsiString& Prefix = AnsiString());
+void ReadObjectProperty(
+    TValueReader& Reader, void* Object, const TPropertyTable& Table, const AnsiString& Path);
 
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
 
@@ -277,11 +306,10 @@ public:
     static TClassRegistry& Instance();
 
     // Registering a name again replaces the earlier entry.
-    template <class T>
-    void RegisterClass(const AnsiString& Name, const TPropertyTable& Properties)
+    template <class T> void RegisterClass(const AnsiString& Name, const TPropertyTable& Properties)
     {
-        Register(TComponentClass{Name, std::type_index(typeid(T)),
-                                 [](TComponent* Owner) -> TComponent* { return new T(Owner); }, &Properties});
+        Register(TComponentClass { Name, std::type_index(typeid(T)),
+            [](TComponent* Owner) -> TComponent* { return new T(Owner); }, &Properties });
     }
     void Register(TComponentClass Class);
     void UnRegisterClass(const AnsiString& Name);

@@ -13,10 +13,7 @@ namespace {
 constexpr size_t kBlockSize = 1000;
 constexpr size_t kExtendedBytes = 10;
 
-[[noreturn]] void InvalidFormat()
-{
-    throw EReadError("Invalid stream format");
-}
+[[noreturn]] void InvalidFormat() { throw EReadError("Invalid stream format"); }
 
 } // namespace
 
@@ -24,9 +21,13 @@ struct TValueWriter::FileSink {
     QFile File;
 };
 
-TValueWriter::TValueWriter(std::vector<uint8_t>& Buffer) : FTarget(&Buffer) {}
+TValueWriter::TValueWriter(std::vector<uint8_t>& Buffer)
+    : FTarget(&Buffer)
+{
+}
 
-TValueWriter::TValueWriter(const AnsiString& FileName) : FFile(std::make_unique<FileSink>())
+TValueWriter::TValueWriter(const AnsiString& FileName)
+    : FFile(std::make_unique<FileSink>())
 {
     FFile->File.setFileName(AnsiToQString(FileName));
     if (!FFile->File.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -65,8 +66,8 @@ void TValueWriter::FlushBuffer()
 {
     if (!FFile || FBlock.empty())
         return;
-    qint64 n = FFile->File.write(reinterpret_cast<const char*>(FBlock.data()),
-                                 static_cast<qint64>(FBlock.size()));
+    qint64 n = FFile->File.write(
+        reinterpret_cast<const char*>(FBlock.data()), static_cast<qint64>(FBlock.size()));
     bool ok = n == static_cast<qint64>(FBlock.size()) && FFile->File.flush();
     FBlock.clear();
     if (!ok)
@@ -88,12 +89,12 @@ void TValueWriter::WriteInteger(int32_t Value)
     } else if (Value >= -32768 && Value <= 32767) {
         WriteValue(TValueType::vaInt16);
         uint16_t v = static_cast<uint16_t>(Value);
-        uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t(v >> 8)};
+        uint8_t b[2] = { uint8_t(v & 0xFF), uint8_t(v >> 8) };
         Write(b, 2);
     } else {
         WriteValue(TValueType::vaInt32);
         uint32_t v = static_cast<uint32_t>(Value);
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        uint8_t b[4] = { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
         Write(b, 4);
     }
 }
@@ -116,7 +117,7 @@ void TValueWriter::WriteString(const AnsiString& Value)
     }
     WriteValue(TValueType::vaLString);
     uint32_t n = static_cast<uint32_t>(Value.size());
-    uint8_t b[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    uint8_t b[4] = { uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24) };
     Write(b, 4);
     Write(Value.data(), Value.size());
 }
@@ -147,15 +148,12 @@ void TValueWriter::WriteBinary(const uint8_t* Data, size_t Count)
         throw EWriteError("Stream write error");
     WriteValue(TValueType::vaBinary);
     uint32_t n = static_cast<uint32_t>(Count);
-    uint8_t b[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    uint8_t b[4] = { uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24) };
     Write(b, 4);
     Write(Data, Count);
 }
 
-void TValueWriter::WriteSignature()
-{
-    Write("TPF0", 4);
-}
+void TValueWriter::WriteSignature() { Write("TPF0", 4); }
 
 void TValueWriter::WriteStr(const AnsiString& Text)
 {
@@ -165,7 +163,11 @@ void TValueWriter::WriteStr(const AnsiString& Text)
     Write(Text.data(), n);
 }
 
-TValueReader::TValueReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Data ? Size : 0) {}
+TValueReader::TValueReader(const uint8_t* Data, size_t Size)
+    : FData(Data)
+    , FSize(Data ? Size : 0)
+{
+}
 
 std::unique_ptr<TValueReader> TValueReader::FromFile(const AnsiString& FileName)
 {
@@ -213,10 +215,7 @@ TValueType TValueReader::NextValue() const
     return static_cast<TValueType>(FData[FPos]);
 }
 
-TValueType TValueReader::ReadValueTag()
-{
-    return static_cast<TValueType>(ReadByte());
-}
+TValueType TValueReader::ReadValueTag() { return static_cast<TValueType>(ReadByte()); }
 
 int32_t TValueReader::ReadInteger()
 {

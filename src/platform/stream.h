@@ -83,7 +83,10 @@ class TValueReader {
 public:
     // Reads Data[0..Size); the memory must outlive the reader.
     TValueReader(const uint8_t* Data, size_t Size);
-    explicit TValueReader(const std::vector<uint8_t>& Data) : TValueReader(Data.data(), Data.size()) {}
+    explicit TValueReader(const std::vector<uint8_t>& Data)
+        : TValueReader(Data.data(), Data.size())
+    {
+    }
     // A copy would point into the other reader's loaded file.
     TValueReader(const TValueReader&) = delete;
     TValueReader& operator=(const TValueReader&) = delete;

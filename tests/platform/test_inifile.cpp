@@ -52,27 +52,28 @@ TEST_F(IniFile, NumberForms)
         int32_t expected; // with default 77
     };
     const Row rows[] = {
-        {"0x10", 16},
-        {"0X1f", 31},
-        {"16", 16},
-        {"  42  ", 42},
-        {"-5", -5},
-        {"+5", 5},
-        {"0xFFFFFFFF", -1},
-        {"-2147483648", std::numeric_limits<int32_t>::min()},
-        {"2147483647", std::numeric_limits<int32_t>::max()},
-        {"2147483648", 77},
-        {"0x100000000", 77},
-        {"0x", 77},
-        {"abc", 77},
-        {"12abc", 77},
-        {"1.5", 77},
-        {"", 77},
+        { "0x10", 16 },
+        { "0X1f", 31 },
+        { "16", 16 },
+        { "  42  ", 42 },
+        { "-5", -5 },
+        { "+5", 5 },
+        { "0xFFFFFFFF", -1 },
+        { "-2147483648", std::numeric_limits<int32_t>::min() },
+        { "2147483647", std::numeric_limits<int32_t>::max() },
+        { "2147483648", 77 },
+        { "0x100000000", 77 },
+        { "0x", 77 },
+        { "abc", 77 },
+        { "12abc", 77 },
+        { "1.5", 77 },
+        { "", 77 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         Put("p.ini", AnsiString("[Printer]\nTopMarginNudge=") + row.text + "\n");
-        EXPECT_EQ(TIniFile(Path("p.ini")).ReadInteger("Printer", "TopMarginNudge", 77), row.expected);
+        EXPECT_EQ(
+            TIniFile(Path("p.ini")).ReadInteger("Printer", "TopMarginNudge", 77), row.expected);
     }
 
     struct BoolRow {
@@ -80,8 +81,8 @@ TEST_F(IniFile, NumberForms)
         bool withTrue;
         bool withFalse;
     };
-    const BoolRow bools[] = {{"1", true, true}, {"2", true, true}, {"0", false, false},
-                             {"0x0", false, false}, {"yes", true, false}, {"", true, false}};
+    const BoolRow bools[] = { { "1", true, true }, { "2", true, true }, { "0", false, false },
+        { "0x0", false, false }, { "yes", true, false }, { "", true, false } };
     for (const BoolRow& row : bools) {
         SCOPED_TRACE(row.text);
         Put("b.ini", AnsiString("[Default Font]\nBold=") + row.text + "\n");
@@ -93,8 +94,10 @@ TEST_F(IniFile, NumberForms)
 
 TEST_F(IniFile, NamesIgnoreCaseAndTheFirstMatchCounts)
 {
-    Put("MQ2.INI", "; prefs\n[ printer ]\n topmarginnudge = 3 \nLeftMarginNudge=\n[PRINTER]\nTopMarginNudge=9\n"
-                   "[Default Font]\nName=\"Times New Roman\"\n");
+    Put("MQ2.INI",
+        "; prefs\n[ printer ]\n topmarginnudge = 3 "
+        "\nLeftMarginNudge=\n[PRINTER]\nTopMarginNudge=9\n"
+        "[Default Font]\nName=\"Times New Roman\"\n");
     // The file name itself is matched without regard to case too.
     TIniFile ini(Path("mq2.ini"));
     EXPECT_EQ(ini.ReadInteger("Printer", "TopMarginNudge", 0), 3);
@@ -103,25 +106,28 @@ TEST_F(IniFile, NamesIgnoreCaseAndTheFirstMatchCounts)
     EXPECT_EQ(ini.ReadString("default font", "NAME", ""), "Times New Roman");
 
     ini.WriteInteger("printer", "TOPMARGINNUDGE", -2);
-    EXPECT_EQ(Entries(), QStringList{"MQ2.INI"});
-    EXPECT_EQ(Get("MQ2.INI"), "; prefs\n[ printer ]\ntopmarginnudge=-2\nLeftMarginNudge=\n[PRINTER]\n"
-                              "TopMarginNudge=9\n[Default Font]\nName=\"Times New Roman\"\n");
+    EXPECT_EQ(Entries(), QStringList { "MQ2.INI" });
+    EXPECT_EQ(Get("MQ2.INI"),
+        "; prefs\n[ printer ]\ntopmarginnudge=-2\nLeftMarginNudge=\n[PRINTER]\n"
+        "TopMarginNudge=9\n[Default Font]\nName=\"Times New Roman\"\n");
 }
 
 TEST_F(IniFile, WritesKeepEveryOtherLineInItsPlace)
 {
-    Put("mq2.ini", "; hand notes\n[Printer]\nTopMarginNudge=1\nLeftMarginNudge=2\n\n"
-                   "[Other]\nkeep=me\nnot a key line\n");
+    Put("mq2.ini",
+        "; hand notes\n[Printer]\nTopMarginNudge=1\nLeftMarginNudge=2\n\n"
+        "[Other]\nkeep=me\nnot a key line\n");
     TIniFile ini(Path("mq2.ini"));
-    ini.WriteInteger("Printer", "LeftMarginNudge", 5);     // existing key, in place
-    ini.WriteInteger("Printer", "VerticalSpacing", 0x20);  // new key after the section's last line
-    ini.WriteBool("FormPos", "DC", true);                  // new section at the end
+    ini.WriteInteger("Printer", "LeftMarginNudge", 5); // existing key, in place
+    ini.WriteInteger("Printer", "VerticalSpacing", 0x20); // new key after the section's last line
+    ini.WriteBool("FormPos", "DC", true); // new section at the end
     ini.WriteBool("FormPos", "LFS", false);
-    EXPECT_EQ(Get("mq2.ini"), "; hand notes\n[Printer]\nTopMarginNudge=1\nLeftMarginNudge=5\nVerticalSpacing=32\n\n"
-                              "[Other]\nkeep=me\nnot a key line\n\n[FormPos]\nDC=1\nLFS=0\n");
+    EXPECT_EQ(Get("mq2.ini"),
+        "; hand notes\n[Printer]\nTopMarginNudge=1\nLeftMarginNudge=5\nVerticalSpacing=32\n\n"
+        "[Other]\nkeep=me\nnot a key line\n\n[FormPos]\nDC=1\nLFS=0\n");
     EXPECT_EQ(ini.ReadInteger("Printer", "VerticalSpacing", 0), 32);
     // Only the file itself: the temporary file of the atomic replace is gone.
-    EXPECT_EQ(Entries(), QStringList{"mq2.ini"});
+    EXPECT_EQ(Entries(), QStringList { "mq2.ini" });
 }
 
 TEST_F(IniFile, FirstWriteCreatesFileAndSection)
@@ -143,15 +149,17 @@ TEST_F(IniFile, WindowsLineEndsAreKept)
 
 TEST_F(IniFile, RecentFilesSectionErasedAndRewritten)
 {
-    Put("mq2.ini", "[MRU]\nF0=/home/u/a=b.mq\nF1=/home/u/c.mq\nnoise\n[Printer]\nTopMarginNudge=1\n");
+    Put("mq2.ini",
+        "[MRU]\nF0=/home/u/a=b.mq\nF1=/home/u/c.mq\nnoise\n[Printer]\nTopMarginNudge=1\n");
     TIniFile ini(Path("MQ2.INI"));
-    EXPECT_EQ(ini.ReadSection("MRU"), (std::vector<AnsiString>{"/home/u/a=b.mq", "/home/u/c.mq"}));
+    EXPECT_EQ(
+        ini.ReadSection("MRU"), (std::vector<AnsiString> { "/home/u/a=b.mq", "/home/u/c.mq" }));
     ini.EraseSection("mru");
     EXPECT_EQ(Get("mq2.ini"), "[Printer]\nTopMarginNudge=1\n");
     ini.WriteString("MRU", "F0", "/x.mq");
     ini.WriteString("MRU", "F1", "/y.mq");
     EXPECT_EQ(ini.ReadSectionValues("MRU"),
-              (std::vector<std::pair<AnsiString, AnsiString>>{{"F0", "/x.mq"}, {"F1", "/y.mq"}}));
+        (std::vector<std::pair<AnsiString, AnsiString>> { { "F0", "/x.mq" }, { "F1", "/y.mq" } }));
     EXPECT_EQ(ini.ReadInteger("Printer", "TopMarginNudge", 0), 1);
 }
 

@@ -18,15 +18,14 @@
 
 // The reader must refuse a huge claimed length before allocating: record the largest request.
 namespace {
-std::atomic<bool> gTrackAllocations{false};
-std::atomic<size_t> gLargestAllocation{0};
+std::atomic<bool> gTrackAllocations { false };
+std::atomic<size_t> gLargestAllocation { 0 };
 
 void* Allocate(std::size_t n)
 {
     if (gTrackAllocations.load(std::memory_order_relaxed)) {
         size_t seen = gLargestAllocation.load();
-        while (n > seen && !gLargestAllocation.compare_exchange_weak(seen, n)) {
-        }
+        while (n > seen && !gLargestAllocation.compare_exchange_weak(seen, n)) { }
     }
     if (void* p = std::malloc(n ? n : 1))
         return p;
@@ -34,30 +33,12 @@ void* Allocate(std::size_t n)
 }
 } // namespace
 
-void* operator new(std::size_t n)
-{
-    return Allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return Allocate(n);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,29 +87,34 @@ void WriteDefaultLayout(TValueWriter& w)
 
 Bytes DefaultLayoutBytes()
 {
-    Bytes f = {0x05};
-    auto flt = [&](Bytes ten) { return Cat({f, ten}); };
+    Bytes f = { 0x05 };
+    auto flt = [&](Bytes ten) { return Cat({ f, ten }); };
     return Cat({
-        {0x01},
-        {0x06}, Text("Avery 5160 Address"),
-        flt({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}),
-        flt({0, 0, 0, 0, 0, 0x9A, 0x99, 0xA9, 0x00, 0x40}),
-        {0x02, 0x03},
-        {0x02, 0x0A},
-        flt({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F}),
-        flt({0, 0, 0, 0, 0, 0x12, 0x83, 0xC0, 0xFC, 0x3F}),
-        flt({0, 0, 0, 0, 0, 0xC3, 0xF5, 0xB0, 0x00, 0x40}),
-        flt({0, 0, 0, 0, 0, 0xAE, 0x47, 0x81, 0xFF, 0x3F}),
-        flt({0, 0, 0, 0, 0, 0, 0, 0x88, 0x02, 0x40}),
-        flt({0, 0, 0, 0, 0, 0, 0, 0xB0, 0x02, 0x40}),
+        { 0x01 },
+        { 0x06 },
+        Text("Avery 5160 Address"),
+        flt({ 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F }),
+        flt({ 0, 0, 0, 0, 0, 0x9A, 0x99, 0xA9, 0x00, 0x40 }),
+        { 0x02, 0x03 },
+        { 0x02, 0x0A },
+        flt({ 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F }),
+        flt({ 0, 0, 0, 0, 0, 0x12, 0x83, 0xC0, 0xFC, 0x3F }),
+        flt({ 0, 0, 0, 0, 0, 0xC3, 0xF5, 0xB0, 0x00, 0x40 }),
+        flt({ 0, 0, 0, 0, 0, 0xAE, 0x47, 0x81, 0xFF, 0x3F }),
+        flt({ 0, 0, 0, 0, 0, 0, 0, 0x88, 0x02, 0x40 }),
+        flt({ 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x02, 0x40 }),
         flt(Bytes(10, 0)),
         flt(Bytes(10, 0)),
-        {0x06}, Text("LJ"),
-        {0x06}, Text("LTR"),
-        {0x06}, Text("RR"),
-        {0x06}, Text("ADDRESS/SHIPPING LABELS"),
-        {0x06, 0x00},
-        {0x00},
+        { 0x06 },
+        Text("LJ"),
+        { 0x06 },
+        Text("LTR"),
+        { 0x06 },
+        Text("RR"),
+        { 0x06 },
+        Text("ADDRESS/SHIPPING LABELS"),
+        { 0x06, 0x00 },
+        { 0x00 },
     });
 }
 
@@ -152,11 +138,11 @@ TEST(ValueStream, DefaultLayoutListHasTheDocumentedBytes)
     EXPECT_EQ(static_cast<double>(width), 2.6500000953674316);
     EXPECT_EQ(r.ReadInteger(), 3);
     EXPECT_EQ(r.ReadInteger(), 10);
-    for (float v : {0.5f, 0.188f, 2.765f, 1.01f, 8.5f, 11.0f})
+    for (float v : { 0.5f, 0.188f, 2.765f, 1.01f, 8.5f, 11.0f })
         EXPECT_EQ(r.ReadFloat(), Extended(v));
     EXPECT_EQ(r.ReadFloat(), 0.0L);
     EXPECT_EQ(r.ReadFloat(), 0.0L);
-    for (const char* s : {"LJ", "LTR", "RR", "ADDRESS/SHIPPING LABELS", ""})
+    for (const char* s : { "LJ", "LTR", "RR", "ADDRESS/SHIPPING LABELS", "" })
         EXPECT_EQ(r.ReadString(), s);
     EXPECT_TRUE(r.EndOfList());
     r.ReadListEnd();
@@ -170,18 +156,18 @@ TEST(ValueStream, IntegersTakeTheSmallestTag)
         Bytes bytes;
     };
     const Row rows[] = {
-        {0, {0x02, 0x00}},
-        {-1, {0x02, 0xFF}},
-        {-128, {0x02, 0x80}},
-        {127, {0x02, 0x7F}},
-        {-129, {0x03, 0x7F, 0xFF}},
-        {128, {0x03, 0x80, 0x00}},
-        {-32768, {0x03, 0x00, 0x80}},
-        {32767, {0x03, 0xFF, 0x7F}},
-        {-32769, {0x04, 0xFF, 0x7F, 0xFF, 0xFF}},
-        {32768, {0x04, 0x00, 0x80, 0x00, 0x00}},
-        {std::numeric_limits<int32_t>::min(), {0x04, 0x00, 0x00, 0x00, 0x80}},
-        {std::numeric_limits<int32_t>::max(), {0x04, 0xFF, 0xFF, 0xFF, 0x7F}},
+        { 0, { 0x02, 0x00 } },
+        { -1, { 0x02, 0xFF } },
+        { -128, { 0x02, 0x80 } },
+        { 127, { 0x02, 0x7F } },
+        { -129, { 0x03, 0x7F, 0xFF } },
+        { 128, { 0x03, 0x80, 0x00 } },
+        { -32768, { 0x03, 0x00, 0x80 } },
+        { 32767, { 0x03, 0xFF, 0x7F } },
+        { -32769, { 0x04, 0xFF, 0x7F, 0xFF, 0xFF } },
+        { 32768, { 0x04, 0x00, 0x80, 0x00, 0x00 } },
+        { std::numeric_limits<int32_t>::min(), { 0x04, 0x00, 0x00, 0x00, 0x80 } },
+        { std::numeric_limits<int32_t>::max(), { 0x04, 0xFF, 0xFF, 0xFF, 0x7F } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
@@ -196,7 +182,7 @@ TEST(ValueStream, IntegersTakeTheSmallestTag)
 
 TEST(ValueStream, StringsOf256CharactersAndMoreAreLongStrings)
 {
-    for (size_t length : {size_t(0), size_t(255), size_t(256), size_t(70000)}) {
+    for (size_t length : { size_t(0), size_t(255), size_t(256), size_t(70000) }) {
         SCOPED_TRACE(length);
         AnsiString s(length, 'x');
         if (length)
@@ -235,8 +221,8 @@ TEST(ValueStream, ShortTextsKeepOnlyTheFirst255Characters)
 
 TEST(ValueStream, ExtendedValuesKeepAllEightyBits)
 {
-    const Extended values[] = {0.01L, -0.0L, 1.0L / 3.0L, LDBL_MAX, LDBL_TRUE_MIN, LDBL_MIN,
-                               -std::numeric_limits<Extended>::infinity(), 123456789.125L};
+    const Extended values[] = { 0.01L, -0.0L, 1.0L / 3.0L, LDBL_MAX, LDBL_TRUE_MIN, LDBL_MIN,
+        -std::numeric_limits<Extended>::infinity(), 123456789.125L };
     for (Extended v : values) {
         SCOPED_TRACE(static_cast<double>(v));
         Bytes out;
@@ -260,32 +246,28 @@ TEST(ValueStream, OtherValueKindsRoundTrip)
     w.WriteIdent("taCenter");
     w.WriteBoolean(false);
     w.WriteBoolean(true);
-    w.WriteSet({"fsBold", "fsUnderline"});
+    w.WriteSet({ "fsBold", "fsUnderline" });
     w.WriteSet({});
-    w.WriteBinary(Bytes{1, 2, 3});
-    w.WriteBinary(Bytes{});
+    w.WriteBinary(Bytes { 1, 2, 3 });
+    w.WriteBinary(Bytes {});
     w.WriteNil();
     w.WriteListBegin();
     w.WriteInteger(-5);
     w.WriteListEnd();
-    EXPECT_EQ(out, Cat({{'T', 'P', 'F', '0'},
-                        {0x07}, Text("taCenter"),
-                        {0x08, 0x09},
-                        {0x0B}, Text("fsBold"), Text("fsUnderline"), {0x00},
-                        {0x0B, 0x00},
-                        {0x0A, 3, 0, 0, 0, 1, 2, 3},
-                        {0x0A, 0, 0, 0, 0},
-                        {0x0D},
-                        {0x01, 0x02, 0xFB, 0x00}}));
+    EXPECT_EQ(out,
+        Cat({ { 'T', 'P', 'F', '0' }, { 0x07 }, Text("taCenter"), { 0x08, 0x09 }, { 0x0B },
+            Text("fsBold"), Text("fsUnderline"), { 0x00 }, { 0x0B, 0x00 },
+            { 0x0A, 3, 0, 0, 0, 1, 2, 3 }, { 0x0A, 0, 0, 0, 0 }, { 0x0D },
+            { 0x01, 0x02, 0xFB, 0x00 } }));
 
     TValueReader r(out);
     r.ReadSignature();
     EXPECT_EQ(r.ReadIdent(), "taCenter");
     EXPECT_FALSE(r.ReadBoolean());
     EXPECT_TRUE(r.ReadBoolean());
-    EXPECT_EQ(r.ReadSet(), (std::vector<AnsiString>{"fsBold", "fsUnderline"}));
+    EXPECT_EQ(r.ReadSet(), (std::vector<AnsiString> { "fsBold", "fsUnderline" }));
     EXPECT_TRUE(r.ReadSet().empty());
-    EXPECT_EQ(r.ReadBinary(), (Bytes{1, 2, 3}));
+    EXPECT_EQ(r.ReadBinary(), (Bytes { 1, 2, 3 }));
     EXPECT_TRUE(r.ReadBinary().empty());
     EXPECT_EQ(r.ReadIdent(), "nil");
     r.ReadListBegin();
@@ -302,9 +284,9 @@ TEST(ValueStream, PrefixByteIsReadAndItsChildPositionSkipped)
         int32_t childPos;
     };
     const Row rows[] = {
-        {Cat({Text("TGPLabel")}), 0, -1},
-        {Cat({{0xF1}, Text("TGPLabel")}), ffInherited, -1},
-        {Cat({{0xF2, 0x03, 0x2C, 0x01}, Text("TGPLabel")}), ffChildPos, 300},
+        { Cat({ Text("TGPLabel") }), 0, -1 },
+        { Cat({ { 0xF1 }, Text("TGPLabel") }), ffInherited, -1 },
+        { Cat({ { 0xF2, 0x03, 0x2C, 0x01 }, Text("TGPLabel") }), ffChildPos, 300 },
     };
     for (const Row& row : rows) {
         TValueReader r(row.bytes);
@@ -341,9 +323,9 @@ Bytes SmallStream()
     w.WriteStr("Transparent");
     w.WriteBoolean(true);
     w.WriteStr("Font.Style");
-    w.WriteSet({"fsBold"});
+    w.WriteSet({ "fsBold" });
     w.WriteStr("Picture.Data");
-    w.WriteBinary(Bytes{9, 8, 7});
+    w.WriteBinary(Bytes { 9, 8, 7 });
     w.WriteStr("Items.Strings");
     w.WriteListBegin();
     w.WriteString(AnsiString(256, 'L'));
@@ -435,12 +417,17 @@ TEST(ValueStreamDamaged, HugeLengthsFailBeforeAllocating)
         std::function<void(TValueReader&)> read;
     };
     const Row rows[] = {
-        {"binary block of 4 GB", {0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}, [](TValueReader& r) { r.ReadBinary(); }},
-        {"binary block of 2 GB", {0x0A, 0x00, 0x00, 0x00, 0x80, 1}, [](TValueReader& r) { r.ReadBinary(); }},
-        {"long string of 4 GB", {0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, [](TValueReader& r) { r.ReadString(); }},
-        {"skipped binary of 4 GB", {0x0A, 0xFF, 0xFF, 0xFF, 0xFF}, [](TValueReader& r) { r.SkipValue(); }},
-        {"short text past the end", {200, 'a', 'b'}, [](TValueReader& r) { r.ReadStr(); }},
-        {"set member past the end", {0x0B, 0x06, 'f', 's'}, [](TValueReader& r) { r.ReadSet(); }},
+        { "binary block of 4 GB", { 0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3 },
+            [](TValueReader& r) { r.ReadBinary(); } },
+        { "binary block of 2 GB", { 0x0A, 0x00, 0x00, 0x00, 0x80, 1 },
+            [](TValueReader& r) { r.ReadBinary(); } },
+        { "long string of 4 GB", { 0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 'a' },
+            [](TValueReader& r) { r.ReadString(); } },
+        { "skipped binary of 4 GB", { 0x0A, 0xFF, 0xFF, 0xFF, 0xFF },
+            [](TValueReader& r) { r.SkipValue(); } },
+        { "short text past the end", { 200, 'a', 'b' }, [](TValueReader& r) { r.ReadStr(); } },
+        { "set member past the end", { 0x0B, 0x06, 'f', 's' },
+            [](TValueReader& r) { r.ReadSet(); } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -467,22 +454,32 @@ TEST(ValueStreamDamaged, WrongTagsAreInvalidStreamFormat)
         std::function<void(TValueReader&)> read;
     };
     const Row rows[] = {
-        {"integer from a string", Cat({{0x06}, Text("12")}), [](TValueReader& r) { r.ReadInteger(); }},
-        {"integer from a float", Cat({{0x05}, Bytes(10, 0)}), [](TValueReader& r) { r.ReadInteger(); }},
-        {"float from a string", Cat({{0x06}, Text("1")}), [](TValueReader& r) { r.ReadFloat(); }},
-        {"string from an identifier", Cat({{0x07}, Text("x")}), [](TValueReader& r) { r.ReadString(); }},
-        {"identifier from a string", Cat({{0x06}, Text("x")}), [](TValueReader& r) { r.ReadIdent(); }},
-        {"boolean from an integer", {0x02, 0x01}, [](TValueReader& r) { r.ReadBoolean(); }},
-        {"set from a list", {0x01, 0x00}, [](TValueReader& r) { r.ReadSet(); }},
-        {"binary from a long string", {0x0C, 0, 0, 0, 0}, [](TValueReader& r) { r.ReadBinary(); }},
-        {"list begin from end", {0x00}, [](TValueReader& r) { r.ReadListBegin(); }},
-        {"list end from a value", {0x02, 0x00}, [](TValueReader& r) { r.ReadListEnd(); }},
-        {"signature TPF1", {'T', 'P', 'F', '1'}, [](TValueReader& r) { r.ReadSignature(); }},
-        {"unknown tag 0x0F", {0x0F}, [](TValueReader& r) { r.SkipValue(); }},
-        {"collection", {0x0E, 0x00}, [](TValueReader& r) { r.SkipValue(); }},
-        {"stray end of list", {0x00}, [](TValueReader& r) { r.SkipValue(); }},
-        {"child position from a string", Cat({{0xF2, 0x06}, Text("x")}),
-         [](TValueReader& r) { int f; int32_t p; r.ReadPrefix(f, p); }},
+        { "integer from a string", Cat({ { 0x06 }, Text("12") }),
+            [](TValueReader& r) { r.ReadInteger(); } },
+        { "integer from a float", Cat({ { 0x05 }, Bytes(10, 0) }),
+            [](TValueReader& r) { r.ReadInteger(); } },
+        { "float from a string", Cat({ { 0x06 }, Text("1") }),
+            [](TValueReader& r) { r.ReadFloat(); } },
+        { "string from an identifier", Cat({ { 0x07 }, Text("x") }),
+            [](TValueReader& r) { r.ReadString(); } },
+        { "identifier from a string", Cat({ { 0x06 }, Text("x") }),
+            [](TValueReader& r) { r.ReadIdent(); } },
+        { "boolean from an integer", { 0x02, 0x01 }, [](TValueReader& r) { r.ReadBoolean(); } },
+        { "set from a list", { 0x01, 0x00 }, [](TValueReader& r) { r.ReadSet(); } },
+        { "binary from a long string", { 0x0C, 0, 0, 0, 0 },
+            [](TValueReader& r) { r.ReadBinary(); } },
+        { "list begin from end", { 0x00 }, [](TValueReader& r) { r.ReadListBegin(); } },
+        { "list end from a value", { 0x02, 0x00 }, [](TValueReader& r) { r.ReadListEnd(); } },
+        { "signature TPF1", { 'T', 'P', 'F', '1' }, [](TValueReader& r) { r.ReadSignature(); } },
+        { "unknown tag 0x0F", { 0x0F }, [](TValueReader& r) { r.SkipValue(); } },
+        { "collection", { 0x0E, 0x00 }, [](TValueReader& r) { r.SkipValue(); } },
+        { "stray end of list", { 0x00 }, [](TValueReader& r) { r.SkipValue(); } },
+        { "child position from a string", Cat({ { 0xF2, 0x06 }, Text("x") }),
+            [](TValueReader& r) {
+                int f;
+                int32_t p;
+                r.ReadPrefix(f, p);
+            } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
