@@ -21,9 +21,6 @@ enum TGridSize { gs4x4 = 0, gs8x8 = 1 };
 // Raised after an object was created from a rubber band; r is the band.
 using TDroppedObjectEvent = std::function<void(TComponent* Sender, const TRect& r)>;
 
-// Message a label object posts after its bounds changed: the handle re-fits around the selection.
-constexpr uint32_t WM_REFITHANDLE = WM_USER + 42;
-
 // The white surface one label is designed on: outline, dot grid and art, the parent of every
 // label object and of the one selection handle, the rubber band and the commands on all objects.
 class TGBasePanel : public TPanel {
