@@ -810,7 +810,7 @@ void TWinControl::TrackMouse(TPoint RootPoint)
 void TWinControl::RouteMouse(uint32_t Msg, TShiftState Shift, TPoint RootPoint)
 {
     NoteCursorPos(ClientToScreen(RootPoint));
-    if (Msg == WM_MOUSEMOVE)
+    if (Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN)
         TrackMouse(RootPoint);
     // The window that gets the message: the capture's window, else the deepest windowed
     // control under the point.
