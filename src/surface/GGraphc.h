@@ -1,0 +1,104 @@
+// The common base of every object that can be placed on a label.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <functional>
+
+class TBaseReport;
+class TFont;
+class TGBasePanel;
+class TGHandle;
+class TMenuItem;
+class TPopupMenu;
+
+// Message an object posts to its panel after its bounds changed; the panel re-fits the handle.
+constexpr uint32_t WM_REFITHANDLE = WM_USER + 42;
+
+// A windowless label object on the design panel: bounds in panel pixels at the current zoom,
+// its zoom factor, its right-click menu, the lock and unselectable flags, change notification
+// and the grab squares of a selected object.
+class TGGraphicControl : public TGraphicControl {
+public:
+    explicit TGGraphicControl(TComponent* AOwner);
+    ~TGGraphicControl() override;
+
+    // Builds ObjectMenu with the common items; kinds call it first and append their own items.
+    void Loaded() override;
+    // Runs after every bounds change unless the object is loading or being read.
+    virtual void BoundsChanged();
+    // ObjectMenu's popup event in the kinds: refresh the Checked state of their own items.
+    virtual void MenuPopup(TComponent* Sender);
+    // The panel's "Font" command hands every selected object the chosen font.
+    virtual void ApplyFont(const TFont* Font);
+    virtual void FontChangeHook();
+    // After each printed label (counters step).
+    virtual void NextLabel();
+    // Before a print run (counters restart).
+    virtual void FirstLabel();
+    // Draws the object on a report page; the origins are the label's top-left corner in inches.
+    virtual void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin);
+
+    // Tells the panel (when the parent is one) that the design changed.
+    void NotifyLabelChanged();
+    // Posts WM_REFITHANDLE (wParam 0, lParam = the panel) to the panel.
+    void RequestHandleRefit();
+    // Draws the grab squares on the panel canvas when the object is selected.
+    void DrawGrabSquares();
+    // Scales the bounds by Value / Zoom (a 32-bit ratio), rounding halves to even.
+    void SetZoom(Single Value);
+    // Becoming unselectable removes the object from the selection.
+    void SetUnselectable(bool Value);
+    void CenterVertically();
+    void CenterHorizontally();
+    // Makes a copy 25 pixels lower, in front, replacing the source in the selection.
+    void CloneObject();
+
+    // The design panel that is the parent, or nullptr.
+    TGBasePanel* Panel() const;
+
+    // Only blanks (code 32) count.
+    static AnsiString TrimLeadingSpaces(const AnsiString& S);
+    static AnsiString TrimTrailingSpaces(const AnsiString& S);
+    static AnsiString TrimSpaces(const AnsiString& S);
+
+    // Writes Source into memory and reads a new object back with the given owner and parent,
+    // under a new unique name. The object filer installs it; while it is empty, Clone does
+    // nothing.
+    using TDuplicateObjectFunc =
+        std::function<void(TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent)>;
+    static inline TDuplicateObjectFunc DuplicateObject;
+
+    // The "Locked" item of ObjectMenu; its Checked state shows Locked as this item last set it.
+    TMenuItem* LockedMenuItem = nullptr;
+    // The zoom the current bounds belong to.
+    Single Zoom = 1.0f;
+    // Built by Loaded; owned by the object together with its items.
+    TPopupMenu* ObjectMenu = nullptr;
+    // Bounds last seen by BoundsChanged; all zero before its first call.
+    TRect LastBounds;
+    // Not moved or resized when the handle moves or resizes the selection.
+    bool Locked = false;
+    // Read only; change it through SetUnselectable.
+    bool Unselectable = false;
+
+protected:
+    // Kinds paint themselves, then call this to add the grab squares.
+    void Paint() override;
+    void WindowPosChanged() override;
+    void FontChanged() override;
+    void MouseLeave() override;
+
+private:
+    void BringToFrontClick(TComponent* Sender);
+    void SendToBackClick(TComponent* Sender);
+    void CutClick(TComponent* Sender);
+    void CopyClick(TComponent* Sender);
+    void DeleteClick(TComponent* Sender);
+    void CloneClick(TComponent* Sender);
+    void LockedClick(TComponent* Sender);
+    void UnselectableClick(TComponent* Sender);
+    void CenterVerticallyClick(TComponent* Sender);
+    void CenterHorizontallyClick(TComponent* Sender);
+};

@@ -1,0 +1,129 @@
+// The selection handle: the selected objects of a design panel, moved and resized with the mouse
+// or the arrow keys.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <vector>
+
+class TGBasePanel;
+class TGGraphicControl;
+class TPopupMenu;
+
+// A snapping step in pixels, 1..32; 1 means no snapping.
+using GridValues = uint8_t;
+
+// Cursor number of the grab hand ("HANDGRAB"); "HANDPOINT" replaces crUpArrow.
+constexpr TCursor crHandGrab = 6;
+
+// A transparent windowed control laid over the union of the selected objects, so that it gets
+// the mouse there. It draws no frame: the objects show their grab squares and drags are
+// previewed with the panel's XOR rectangle.
+class TGHandle : public TCustomControl {
+public:
+    explicit TGHandle(TComponent* AOwner);
+    ~TGHandle() override;
+
+    // Grab-square colour for a single selected object; setting it repaints.
+    void SetColor(TColor Value);
+    // Grab-square colour for two or more selected objects.
+    TColor SecondaryColor() const { return FSecondaryColor; }
+    void SetSecondaryColor(TColor Value);
+    // While set, no drag starts and bring-to-front / send-to-back do nothing.
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool Value) { FLocked = Value; }
+    // The effective snapping steps.
+    GridValues GridX() const { return FGridX; }
+    GridValues GridY() const { return FGridY; }
+    void SetGridX(GridValues Value);
+    void SetGridY(GridValues Value);
+    bool SnapToGrid() const { return FGridX > 1 || FGridY > 1; }
+    void SetSnapToGrid(bool Value);
+    GridValues ConfiguredGridX() const { return FConfiguredGridX; }
+    GridValues ConfiguredGridY() const { return FConfiguredGridY; }
+    // The panel's menu, shown on a right click that does not hit the single selected object.
+    TPopupMenu* PanelMenu() const { return FPanelMenu; }
+    void SetPanelMenu(TPopupMenu* Value) { FPanelMenu = Value; }
+
+    void Select(TGGraphicControl* Obj);
+    // Obj may be nullptr.
+    void Deselect(TGGraphicControl* Obj);
+    void ClearSelection();
+    int SelectedCount() const { return static_cast<int>(FSelection.size()); }
+    // nullptr when Index is out of range.
+    TGGraphicControl* SelectedObject(int Index) const;
+    int IndexOfSelected(const TGGraphicControl* Obj) const;
+    bool HasSelection() const { return !FSelection.empty(); }
+    // Fits the handle around the selection (margins 2 left/top, 4 right/bottom) without moving
+    // objects; the panel runs it on WM_REFITHANDLE.
+    void Refit();
+    void BringSelectionToFront();
+    void SendSelectionToBack();
+
+    // Moves and resizes every unlocked selected object by the change of the handle's bounds.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    // Target bounds (as Bounds(left, top, width, height)) of a drag to handle-relative (X, Y).
+    TRect ComputeDragBounds(int X, int Y) const;
+    // Erases the previewed rectangle; with Draw, previews the target of (X, Y).
+    void UpdateDragFeedback(int X, int Y, bool Draw);
+
+    uint32_t MouseDownTick() const { return FMouseDownTick; }
+    TPoint DragStart() const { return FDragStart; }
+    // 0 move, 1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right, 5 top, 6 left, 7 bottom,
+    // 8 right.
+    uint8_t GrabPoint() const { return FGrabPoint; }
+    bool Dragging() const { return FDragging; }
+    bool Nudging() const { return FNudging; }
+    TRect NudgeRect() const { return FNudgeRect; }
+    // Handle bounds last previewed, as Bounds(left, top, width, height); zero when none.
+    TRect FeedbackRect() const { return FFeedbackRect; }
+    bool DblClicked() const { return FDblClicked; }
+    // The panel marks a double-click it handled; the next mouse move cancels any drag.
+    void SetDblClicked(bool Value) { FDblClicked = Value; }
+
+protected:
+    void Paint() override;
+    // Never erases: the objects below show through.
+    void EraseBackground(TCanvas& ACanvas) override;
+    void WndProc(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
+    void MouseLeave() override;
+
+private:
+    TGBasePanel* Panel() const;
+    // Sets the handle's own bounds without moving any object.
+    void FitBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    void FocusIfPossible();
+    bool HitsSelected(TPoint PanelPoint) const;
+    uint8_t DetectGrabPoint(int X, int Y, TCursor& Cursor) const;
+    void ClampToPanel(int& X, int& Y) const;
+    // Sends a press or release at handle-relative (X, Y) to what lies below the handle.
+    void PassThrough(TMouseButton Button, bool Press, int X, int Y);
+    void DrawNudgeRect();
+
+    std::vector<TGGraphicControl*> FSelection;
+    TPopupMenu* FPanelMenu = nullptr;
+    TColor FSecondaryColor = 0x808080;
+    bool FLocked = false;
+    GridValues FGridX = 1;
+    GridValues FGridY = 1;
+    GridValues FConfiguredGridX = 8;
+    GridValues FConfiguredGridY = 8;
+    uint32_t FMouseDownTick = 0;
+    TPoint FDragStart;
+    uint8_t FGrabPoint = 0;
+    bool FDragging = false;
+    bool FNudging = false;
+    TRect FNudgeRect;
+    TRect FFeedbackRect;
+    bool FDblClicked = false;
+    // Set while SetBounds only fits the handle.
+    bool FFitting = false;
+};
