@@ -108,7 +108,7 @@ public:
     // Text whose cell has its top-left corner at (X, Y), turned about that corner by the font's
     // escapement; the cell is filled with the background colour when the mode is opaque.
     void TextOut(int X, int Y, const AnsiString& Text);
-    // TextOut clipped to R (and to the canvas clip); the cell is not filled beyond R.
+    // TextOut clipped to R (and to the canvas clip); an opaque background fills all of R.
     void TextRect(const TRect& R, int X, int Y, const AnsiString& Text);
     int TextWidth(const AnsiString& Text) const;
     int TextHeight(const AnsiString& Text) const;
@@ -138,14 +138,24 @@ public:
     // The pixels drawing may touch, in device coordinates (empty without an image).
     QRegion DeviceClip() const;
 
+    // Whether text is drawn with smoothed glyphs; pixel tests turn it off. Canvases take the
+    // default when they are made.
+    bool TextAntialias() const { return FTextAntialias; }
+    void SetTextAntialias(bool Value) { FTextAntialias = Value; }
+    static void SetDefaultTextAntialias(bool Value);
+
 private:
+    class TSurface;
     void BrushChanged();
     void FontChanged();
-    TRect ToDevice(const TRect& R) const;
-    void FillRegion(const TRegion& LogicalRegion);
-    void FillDeviceRegion(const QRegion& DeviceRegion, const TBrush& Brush, uint32_t Rop);
-    void StrokeOutline(const std::vector<TPoint>& Points, bool Closed, bool LeaveOutLast);
-    void StrokeRegionOutline(const TRegion& Shape);
+    TRegion ClipRegion() const;
+    // Brush over a device region with a pen mode, clipped.
+    void FillShape(const TRegion& DeviceShape, TPenMode Mode);
+    // Pen pixels in drawing order (the dash pattern runs along them), clipped, each once.
+    void PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled);
+    // A wide pen's stroke of a path in device coordinates.
+    void WideStroke(const class QPainterPath& DevicePath, bool SquareJoins);
+    void ShapeOutline(const TRegion& DeviceShape);
     void DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text);
 
     QImage* FImage = nullptr;
@@ -161,4 +171,5 @@ private:
     TColor FBkColor = clWhite;
     TColor FTextColor = clBlack;
     TFillMode FPolyFillMode = TFillMode::Winding;
+    bool FTextAntialias = true;
 };

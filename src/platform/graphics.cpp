@@ -569,3 +569,20 @@ void TPicture::LoadFromFile(const AnsiString& FileName)
     bmp->LoadFromFile(FileName);
     Take(std::move(bmp));
 }
+
+std::unique_ptr<TBitmap> CreateMonoBitmap(int Width, int Height, const std::vector<uint8_t>& Rows)
+{
+    QImage img(std::max(Width, 0), std::max(Height, 0), QImage::Format_Mono);
+    img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    img.fill(1);
+    size_t stride = size_t((Width + 7) / 8);
+    for (int y = 0; y < Height; ++y)
+        for (size_t b = 0; b < stride; ++b) {
+            size_t i = size_t(y) * stride + b;
+            if (i < Rows.size())
+                img.scanLine(y)[b] = Rows[i];
+        }
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetImage(img);
+    return bmp;
+}

@@ -322,6 +322,10 @@ private:
     std::unique_ptr<TGraphic> FGraphic;
 };
 
+// A monochrome bitmap from packed rows (each (Width + 7) / 8 bytes, bit 7 leftmost); a 0 bit
+// is black, which a pattern brush draws in the text colour. Missing bytes are taken as 1.
+std::unique_ptr<TBitmap> CreateMonoBitmap(int Width, int Height, const std::vector<uint8_t>& Rows);
+
 // QColor of a TColor (system colours resolved).
 QColor ToQColor(TColor Color);
 TColor FromQColor(const QColor& Color);
