@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -277,11 +278,14 @@ public:
         Check();
         return v;
     }
+    // Inches and point sizes; anything not finite or off any page is damage.
     double Real()
     {
         double v = 0;
         S >> v;
         Check();
+        if (!std::isfinite(v) || std::abs(v) > 1e5)
+            BadStream();
         return v;
     }
     bool Bool()
@@ -406,7 +410,8 @@ TPageStream TPageStream::LoadFromBytes(const QByteArray& Bytes)
     out.Metrics.TopWaste = r.Int();
     out.Metrics.PageWidth = r.Int();
     out.Metrics.PageHeight = r.Int();
-    if (out.Metrics.XDPI <= 0 || out.Metrics.YDPI <= 0)
+    auto dpiOk = [](int v) { return v > 0 && v <= 100000; };
+    if (!dpiOk(out.Metrics.XDPI) || !dpiOk(out.Metrics.YDPI))
         BadStream();
 
     std::vector<QImage> images(r.Count(4));
@@ -480,6 +485,8 @@ TPageStream TPageStream::LoadFromBytes(const QByteArray& Bytes)
             if (f & fFont) {
                 c.Font.Name = r.String();
                 c.Font.Size = r.Real();
+                if (!(c.Font.Size > 0 && c.Font.Size <= 2000))
+                    BadStream();
                 c.Font.Bold = r.Bool();
                 c.Font.Italic = r.Bool();
                 c.Font.Underline = r.Bool();

@@ -2,22 +2,33 @@
 #include "platform/report.h"
 
 #include "platform/ansi.h"
+#include "platform/fonts.h"
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-int RoundToInt(long double v)
+template <typename T>
+bool Change(T& Field, const T& Value)
 {
-    return static_cast<int>(Round(v));
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
 }
 
-bool IsSymbolFontName(const AnsiString& Name)
+// Saturates instead of overflowing for coordinates far off the page.
+int RoundToInt(long double v)
 {
-    QString n = AnsiToQString(Name).trimmed().toLower();
-    return n.startsWith("wingdings") || n == "webdings" || n == "symbol" || n == "marlett";
+    constexpr long double limit = 1e9L;
+    if (!(v > -limit))
+        return -static_cast<int>(limit);
+    if (!(v < limit))
+        return static_cast<int>(limit);
+    return static_cast<int>(Round(v));
 }
 
 } // namespace
@@ -56,26 +67,22 @@ QFont ReportQFont(const TReportFont& Font, int YDPI)
 {
     QFont f(AnsiToQString(Font.Name));
     // A GDI character height of -MulDiv(points, dpi, 72) pixels.
-    f.setPixelSize(std::max(1, RoundToInt(static_cast<long double>(Font.Size) * YDPI / 72)));
+    f.setPixelSize(std::clamp(RoundToInt(static_cast<long double>(Font.Size) * YDPI / 72), 1, 32767));
     f.setBold(Font.Bold);
     f.setItalic(Font.Italic);
     f.setUnderline(Font.Underline);
     f.setStrikeOut(Font.StrikeOut);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
+    // A symbol font draws its own glyph or its .notdef box, never a substitute's letter.
+    if (IsSymbolFontName(Font.Name))
+        f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
 QString ReportText(const TReportFont& Font, const AnsiString& Text)
 {
-    if (!IsSymbolFontName(Font.Name))
-        return AnsiToQString(Text);
-    // A symbol font's character code picks its glyph directly, without the code page.
-    QString s;
-    s.reserve(static_cast<qsizetype>(Text.size()));
-    for (unsigned char c : Text)
-        s.append(QChar(c));
-    return s;
+    return FontText(Text, IsSymbolFontName(Font.Name));
 }
 
 TBaseReport::TBaseReport() = default;
@@ -266,21 +273,41 @@ void TBaseReport::SetFont(const AnsiString& Name, double Size)
     FFontRealized = false;
 }
 
-#define MQ_FONT_SETTER(Method, Field, Type)                                                     \
-    void TBaseReport::Method(Type Value)                                                        \
-    {                                                                                           \
-        if (FFont.Field == Value)                                                               \
-            return;                                                                             \
-        FFont.Field = Value;                                                                    \
-        FFontRealized = false;                                                                  \
-    }
-MQ_FONT_SETTER(SetBold, Bold, bool)
-MQ_FONT_SETTER(SetItalic, Italic, bool)
-MQ_FONT_SETTER(SetUnderline, Underline, bool)
-MQ_FONT_SETTER(SetStrikeOut, StrikeOut, bool)
-MQ_FONT_SETTER(SetFontColor, Color, TColor)
-MQ_FONT_SETTER(SetFontRotation, Rotation, int)
-#undef MQ_FONT_SETTER
+void TBaseReport::SetBold(bool Value)
+{
+    if (Change(FFont.Bold, Value))
+        FFontRealized = false;
+}
+
+void TBaseReport::SetItalic(bool Value)
+{
+    if (Change(FFont.Italic, Value))
+        FFontRealized = false;
+}
+
+void TBaseReport::SetUnderline(bool Value)
+{
+    if (Change(FFont.Underline, Value))
+        FFontRealized = false;
+}
+
+void TBaseReport::SetStrikeOut(bool Value)
+{
+    if (Change(FFont.StrikeOut, Value))
+        FFontRealized = false;
+}
+
+void TBaseReport::SetFontColor(TColor Value)
+{
+    if (Change(FFont.Color, Value))
+        FFontRealized = false;
+}
+
+void TBaseReport::SetFontRotation(int Degrees)
+{
+    if (Change(FFont.Rotation, Degrees))
+        FFontRealized = false;
+}
 
 void TBaseReport::RealizeFont()
 {

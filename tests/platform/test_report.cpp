@@ -331,6 +331,41 @@ TEST(PageStream, BytesRoundTripAndRejectBrokenInput)
     EXPECT_THROW(TPageStream::LoadFromBytes(bytes + "x"), EReadError);
 }
 
+TEST(PageStream, NoSingleByteDamageGetsPastTheChecksUnnoticedOrCrashes)
+{
+    QImage tile(2, 2, QImage::Format_RGB32);
+    tile.fill(Qt::red);
+    TPageRecorder rec(Device(96));
+    DrawTwoPages(rec);
+    auto draw = rec.OnPrint;
+    rec.OnPrint = [&](TBaseReport& R) {
+        draw(R);
+        R.PrintImageRect(1, 1, 2, 2, tile);
+    };
+    rec.Execute();
+    QByteArray bytes = rec.Stream().SaveToBytes();
+    int refused = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        QByteArray damaged = bytes;
+        damaged[i] = char(damaged[i] ^ 0xA5);
+        try {
+            TPageStream s = TPageStream::LoadFromBytes(damaged);
+            // What loads must replay without harm.
+            QImage img(100, 100, QImage::Format_RGB32);
+            QPainter p(&img);
+            for (int page = 1; page <= s.PageCount(); ++page) {
+                try {
+                    ReplayPage(s, page, p, 12);
+                } catch (const EReportError&) {
+                }
+            }
+        } catch (const EReadError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(PageReplay, RectangleLandsOnTheExpectedPixels)
 {
     // Recorded at 192 dpi with a 20-pixel unprintable corner, replayed at 96 dpi: the page
