@@ -107,9 +107,8 @@ void TMenuItem::Clear()
 
 TMenuItem* TMenuItem::Find(const AnsiString& Caption) const
 {
-    AnsiString wanted = StripHotkey(Caption);
     for (TMenuItem* item : FItems)
-        if (StripHotkey(item->FCaption) == wanted)
+        if (item->FCaption == Caption || StripHotkey(item->FCaption) == Caption)
             return item;
     return nullptr;
 }
@@ -148,10 +147,9 @@ TMenuItem* FindItemByCaption(const TMenuItem* Root, const AnsiString& Caption)
 {
     if (!Root)
         return nullptr;
-    AnsiString wanted = StripHotkey(Caption);
     for (int i = 0; i < Root->Count(); ++i) {
         TMenuItem* item = Root->Items(i);
-        if (StripHotkey(item->Caption()) == wanted)
+        if (item->Caption() == Caption || StripHotkey(item->Caption()) == Caption)
             return item;
         if (TMenuItem* below = FindItemByCaption(item, Caption))
             return below;

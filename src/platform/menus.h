@@ -60,7 +60,7 @@ public:
     void Remove(TMenuItem* Item);
     // Frees every submenu item.
     void Clear();
-    // The direct submenu item whose caption, accelerators aside, is Caption.
+    // The direct submenu item whose caption is Caption, as written or as shown.
     TMenuItem* Find(const AnsiString& Caption) const;
 
     // Runs OnClick when the item is enabled.
@@ -119,7 +119,8 @@ private:
     TPoint FPopupPoint;
 };
 
-// Depth-first search below Root for the item with that caption, accelerators aside.
+// Depth-first search below Root for the item whose caption is Caption, as written ("&Paste")
+// or as shown ("Paste").
 TMenuItem* FindItemByCaption(const TMenuItem* Root, const AnsiString& Caption);
 TMenuItem* FindItemByCaption(const TMenu& Menu, const AnsiString& Caption);
 
