@@ -1,0 +1,304 @@
+// TGGraphicControl: the label object base with its menu, change notification and grab squares.
+#include "surface/GGraphc.h"
+
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphics.h"
+#include "platform/menus.h"
+#include "surface/GHandle.h"
+#include "surface/Gbasepnl.h"
+
+#include <typeinfo>
+
+TGGraphicControl::TGGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+TGGraphicControl::~TGGraphicControl()
+{
+    // A selected object that is freed must not stay in the selection as a dangling entry.
+    if (TGBasePanel* p = Panel(); p && !p->Destroying())
+        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0)
+            h->Deselect(this);
+}
+
+TGBasePanel* TGGraphicControl::Panel() const
+{
+    return dynamic_cast<TGBasePanel*>(Parent());
+}
+
+void TGGraphicControl::Loaded()
+{
+    TGraphicControl::Loaded();
+    // Loaded may run twice (after construction and after reading): start the menu afresh.
+    delete ObjectMenu;
+    LockedMenuItem = nullptr;
+    // Owned by the object, so that the menu and its items go with it.
+    ObjectMenu = new TPopupMenu(this);
+    auto add = [this](const char* Caption, void (TGGraphicControl::*Handler)(TComponent*)) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(Caption);
+        if (Handler)
+            item->OnClick = [this, Handler](TComponent* Sender) { (this->*Handler)(Sender); };
+        ObjectMenu->Items()->Add(item);
+        return item;
+    };
+    add("Bring To Front", &TGGraphicControl::BringToFrontClick);
+    add("Send To Back", &TGGraphicControl::SendToBackClick);
+    add("Cut", &TGGraphicControl::CutClick);
+    add("Copy", &TGGraphicControl::CopyClick);
+    add("Delete", &TGGraphicControl::DeleteClick);
+    add("Clone", &TGGraphicControl::CloneClick);
+    add("-", nullptr);
+    LockedMenuItem = add("Locked", &TGGraphicControl::LockedClick);
+    add("Unselectable", &TGGraphicControl::UnselectableClick);
+    add("-", nullptr);
+    add("Center Vertically", &TGGraphicControl::CenterVerticallyClick);
+    add("Center Horizontally", &TGGraphicControl::CenterHorizontallyClick);
+}
+
+void TGGraphicControl::BoundsChanged()
+{
+    TRect now = BoundsRect();
+    if (LastBounds == TRect()) {
+        LastBounds = now;
+        return;
+    }
+    if (now == LastBounds)
+        return;
+    NotifyLabelChanged();
+    LastBounds = now;
+    RequestHandleRefit();
+}
+
+void TGGraphicControl::MenuPopup(TComponent*) {}
+
+void TGGraphicControl::ApplyFont(const TFont*) {}
+
+void TGGraphicControl::FontChangeHook() {}
+
+void TGGraphicControl::NextLabel() {}
+
+void TGGraphicControl::FirstLabel() {}
+
+void TGGraphicControl::PrintTo(TBaseReport*, Double, Double) {}
+
+void TGGraphicControl::NotifyLabelChanged()
+{
+    if (TGBasePanel* p = Panel())
+        p->DoLabelChanged();
+}
+
+void TGGraphicControl::RequestHandleRefit()
+{
+    if (TGBasePanel* p = Panel())
+        Application->PostMessage(p, WM_REFITHANDLE, 0, reinterpret_cast<intptr_t>(p));
+}
+
+void TGGraphicControl::DrawGrabSquares()
+{
+    TGBasePanel* p = Panel();
+    if (!p)
+        return;
+    TGHandle* h = p->SelectionHandle();
+    if (!h || h->IndexOfSelected(this) < 0)
+        return;
+    bool single = h->SelectedCount() == 1;
+    TCanvas* c = p->Canvas();
+    TBrushStyle oldStyle = c->Brush()->Style();
+    TColor oldColor = c->Brush()->Color();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(single ? h->Color() : h->SecondaryColor());
+    TRect r(Left() - 2, Top() - 2, Left() + Width() + 2, Top() + Height() + 2);
+    c->FillRect(TRect(r.Left, r.Top, r.Left + 5, r.Top + 5));
+    c->FillRect(TRect(r.Right - 5, r.Top, r.Right, r.Top + 5));
+    c->FillRect(TRect(r.Right - 5, r.Bottom - 5, r.Right, r.Bottom));
+    c->FillRect(TRect(r.Left, r.Bottom - 5, r.Left + 5, r.Bottom));
+    if (single) {
+        int mx = r.Left + static_cast<int>(Trunc((r.Right - r.Left) * 0.5L));
+        int my = r.Top + static_cast<int>(Trunc((r.Bottom - r.Top) * 0.5L));
+        c->FillRect(TRect(mx - 2, r.Top, mx + 3, r.Top + 5));
+        c->FillRect(TRect(mx - 2, r.Bottom - 5, mx + 3, r.Bottom));
+        c->FillRect(TRect(r.Left, my - 2, r.Left + 5, my + 3));
+        c->FillRect(TRect(r.Right - 5, my - 2, r.Right, my + 3));
+    }
+    c->Brush()->SetColor(oldColor);
+    c->Brush()->SetStyle(oldStyle);
+}
+
+void TGGraphicControl::SetZoom(Single Value)
+{
+    if (Value == Zoom)
+        return;
+    auto ratio = static_cast<Single>(static_cast<Extended>(Value) / Zoom);
+    Extended r = ratio;
+    SetBounds(static_cast<int>(Round(Left() * r)), static_cast<int>(Round(Top() * r)),
+              static_cast<int>(Round(Width() * r)), static_cast<int>(Round(Height() * r)));
+    Zoom = Value;
+}
+
+void TGGraphicControl::SetUnselectable(bool Value)
+{
+    if (Value == Unselectable)
+        return;
+    Unselectable = Value;
+    if (Value)
+        if (TGBasePanel* p = Panel())
+            if (TGHandle* h = p->SelectionHandle())
+                h->Deselect(this);
+}
+
+void TGGraphicControl::CenterVertically()
+{
+    TGBasePanel* p = Panel();
+    if (!p)
+        return;
+    SetTop(p->Height() / 2 - Height() / 2);
+    NotifyLabelChanged();
+    Application->ProcessMessages();
+    p->Repaint();
+}
+
+void TGGraphicControl::CenterHorizontally()
+{
+    TGBasePanel* p = Panel();
+    if (!p)
+        return;
+    SetLeft(p->Width() / 2 - Width() / 2);
+    NotifyLabelChanged();
+    Application->ProcessMessages();
+    p->Repaint();
+}
+
+void TGGraphicControl::CloneObject()
+{
+    TWinControl* parent = Parent();
+    if (!DuplicateObject || !parent)
+        return;
+    DuplicateObject(this, Owner(), parent);
+    Application->ProcessMessages();
+    // The copy is the frontmost control of the same class; the source itself never counts.
+    TGGraphicControl* copy = nullptr;
+    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+        TControl* c = parent->Controls(i);
+        if (c != this && typeid(*c) == typeid(*this)) {
+            copy = static_cast<TGGraphicControl*>(c);
+            break;
+        }
+    }
+    if (!copy)
+        return;
+    copy->SetTop(Top() + 25);
+    copy->BringToFront();
+    if (TGBasePanel* p = Panel()) {
+        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0) {
+            h->Deselect(this);
+            h->Select(copy);
+        }
+        p->HookAllObjects();
+    }
+    NotifyLabelChanged();
+}
+
+AnsiString TGGraphicControl::TrimLeadingSpaces(const AnsiString& S)
+{
+    size_t i = S.find_first_not_of(' ');
+    return i == AnsiString::npos ? AnsiString() : S.substr(i);
+}
+
+AnsiString TGGraphicControl::TrimTrailingSpaces(const AnsiString& S)
+{
+    size_t i = S.find_last_not_of(' ');
+    return i == AnsiString::npos ? AnsiString() : S.substr(0, i + 1);
+}
+
+AnsiString TGGraphicControl::TrimSpaces(const AnsiString& S)
+{
+    return TrimLeadingSpaces(TrimTrailingSpaces(S));
+}
+
+void TGGraphicControl::Paint()
+{
+    DrawGrabSquares();
+}
+
+void TGGraphicControl::WindowPosChanged()
+{
+    if (!Loading() && !Reading())
+        BoundsChanged();
+}
+
+void TGGraphicControl::FontChanged()
+{
+    TGraphicControl::FontChanged();
+    NotifyLabelChanged();
+}
+
+void TGGraphicControl::MouseLeave()
+{
+    TGraphicControl::MouseLeave();
+    TGBasePanel* p = Panel();
+    Screen->SetCursor(p && !p->Pointing() ? crDrag : crDefault);
+}
+
+void TGGraphicControl::BringToFrontClick(TComponent*)
+{
+    NotifyLabelChanged();
+    BringToFront();
+}
+
+void TGGraphicControl::SendToBackClick(TComponent*)
+{
+    NotifyLabelChanged();
+    SendToBack();
+    if (TGBasePanel* p = Panel())
+        if (TGHandle* h = p->SelectionHandle())
+            h->ClearSelection();
+}
+
+void TGGraphicControl::CutClick(TComponent*)
+{
+    if (TGBasePanel* p = Panel()) {
+        NotifyLabelChanged();
+        p->ObjectClipboardCommand(this, 0);
+    }
+}
+
+void TGGraphicControl::CopyClick(TComponent*)
+{
+    if (TGBasePanel* p = Panel())
+        p->ObjectClipboardCommand(this, 1);
+}
+
+void TGGraphicControl::DeleteClick(TComponent*)
+{
+    if (TGBasePanel* p = Panel()) {
+        NotifyLabelChanged();
+        p->ObjectClipboardCommand(this, 3);
+    }
+}
+
+void TGGraphicControl::CloneClick(TComponent*)
+{
+    CloneObject();
+}
+
+void TGGraphicControl::LockedClick(TComponent*)
+{
+    Locked = !Locked;
+    if (LockedMenuItem)
+        LockedMenuItem->SetChecked(Locked);
+}
+
+void TGGraphicControl::UnselectableClick(TComponent*)
+{
+    SetUnselectable(true);
+}
+
+void TGGraphicControl::CenterVerticallyClick(TComponent*)
+{
+    CenterVertically();
+}
+
+void TGGraphicControl::CenterHorizontallyClick(TComponent*)
+{
+    CenterHorizontally();
+}
