@@ -279,6 +279,14 @@ public:
         return v;
     }
     // Inches and point sizes; anything not finite or off any page is damage.
+    // An enumeration value 0..Last.
+    int Enum(int Last)
+    {
+        qint32 v = Int();
+        if (v < 0 || v > Last)
+            BadStream();
+        return v;
+    }
     double Real()
     {
         double v = 0;
@@ -473,13 +481,13 @@ TPageStream TPageStream::LoadFromBytes(const QByteArray& Bytes)
             }
             if (f & fPen) {
                 c.Pen.Color = r.Int();
-                c.Pen.Style = TPenStyle(r.Int());
+                c.Pen.Style = TPenStyle(r.Enum(psInsideFrame));
                 c.Pen.Width = r.Int();
-                c.Pen.Mode = TPenMode(r.Int());
+                c.Pen.Mode = TPenMode(r.Enum(pmNotXor));
             }
             if (f & fBrush) {
                 c.Brush.Color = r.Int();
-                c.Brush.Style = TBrushStyle(r.Int());
+                c.Brush.Style = TBrushStyle(r.Enum(bsDiagCross));
                 c.Brush.Bitmap = image(quint32(r.Int()));
             }
             if (f & fFont) {
