@@ -372,6 +372,24 @@ bool IsBlackAndWhite(const QImage& Image)
     return (a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0);
 }
 
+// The bytes of a row beyond its pixels are written to BMP files as they are; clear them so
+// files do not carry stale memory and saving twice gives the same bytes.
+QImage WithCleanPadding(const QImage& Source)
+{
+    QImage img = Source.copy();
+    if (img.depth() > 8)
+        return img;
+    qsizetype used = (qsizetype(img.width()) * img.depth() + 7) / 8;
+    int spareBits = int(used * 8 - qsizetype(img.width()) * img.depth());
+    for (int y = 0; y < img.height(); ++y) {
+        uchar* line = img.scanLine(y);
+        if (used > 0 && spareBits > 0 && img.format() != QImage::Format_MonoLSB)
+            line[used - 1] &= uchar(0xFF << spareBits);
+        std::fill(line + used, line + img.bytesPerLine(), uchar(0));
+    }
+    return img;
+}
+
 } // namespace
 
 TBitmap::TBitmap() = default;
@@ -473,7 +491,7 @@ std::vector<uint8_t> TBitmap::SaveToStream() const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImage img = FImage.isNull() ? WhiteImage(0, 0) : FImage;
+    QImage img = WithCleanPadding(FImage.isNull() ? WhiteImage(0, 0) : FImage);
     if (!img.save(&buffer, "BMP"))
         throw EWriteError("Stream write error");
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
