@@ -77,3 +77,6 @@ constexpr TPoint Point(int32_t x, int32_t y) { return TPoint(x, y); }
 
 // $00BBGGRR; system colours are $80000000 + index.
 using TColor = int32_t;
+
+// Horizontal placement of text in its box.
+enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
