@@ -1,12 +1,26 @@
-// Program start.
+// Program start: splash window, main window, message loop.
+#include "app/Main.h"
+#include "app/Splash.h"
+#include "platform/application.h"
+#include "platform/fonts.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel placeholder("Marquetel");
-    placeholder.resize(610, 450);
-    placeholder.show();
+    InitPlatformFonts();
+    BusyCursor();
+
+    // The main window frees the splash at the end of its first activation.
+    auto* splash = new TSplashform;
+    splash->move((Screen->Width() - splash->width()) / 2, (Screen->Height() - splash->height()) / 2);
+    splash->show();
+    Application->ProcessMessages();
+
+    TMQMainScreen main;
+    main.SetSplash(splash);
+    NormalCursor();
+    main.show();
     return app.exec();
 }
