@@ -238,9 +238,11 @@ void TGHandle::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         int dh = AHeight - Height();
         // A copy: moving an object may post, never change, the selection; stay safe anyway.
         std::vector<TGGraphicControl*> objects = FSelection;
+        // The handle never gets below 5 x 5, but its margins could take an object below zero.
         for (TGGraphicControl* o : objects)
             if (!o->Locked)
-                o->SetBounds(o->Left() + dl, o->Top() + dt, o->Width() + dw, o->Height() + dh);
+                o->SetBounds(o->Left() + dl, o->Top() + dt, std::max(0, o->Width() + dw),
+                             std::max(0, o->Height() + dh));
     }
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
