@@ -2,6 +2,7 @@
 #include "surface/GGraphc.h"
 
 #include "platform/application.h"
+#include "platform/graphics.h"
 #include "platform/menus.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -285,6 +286,21 @@ TEST_F(ObjectBase, CloneReplacesTheSourceInTheSelectionWithACopyLowerAndInFront)
     EXPECT_EQ(Handle->SelectedObject(0), copy);
     EXPECT_TRUE(static_cast<bool>(copy->OnMouseDown)) << "the panel hooks the copy";
     EXPECT_GE(Changes, 1);
+}
+
+TEST_F(ObjectBase, FontChangeNotifiesAndLeavingSetsTheCursorByTool)
+{
+    TTestObject* o = AddObject(10, 10, 50, 15);
+    o->Font()->SetSize(o->Font()->Size() + 4);
+    EXPECT_GE(Changes, 1);
+
+    Screen->SetCursor(crHandGrab);
+    o->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    Panel->SetPanelState(psRectangle);
+    o->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(Screen->Cursor(), crDrag);
+    Panel->SetPanelState(psPointing);
 }
 
 struct TrimCase {
