@@ -1,0 +1,498 @@
+// TGBaseLabel: layout, painting, printing and menu of the single-line text object.
+#include "objects/text/Gpbasel.h"
+
+#include "objects/text/Gf3d.h"
+
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/colordialog.h"
+#include "platform/fontdialog.h"
+#include "platform/graphics.h"
+#include "platform/menus.h"
+#include "platform/published.h"
+#include "platform/report.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// An offset in the text's reading frame as it lies on screen for the given angle.
+TPoint TurnOffset(TPoint P, int Angle)
+{
+    switch (Angle) {
+    case 90: return TPoint(P.Y, -P.X);
+    case 180: return TPoint(-P.X, -P.Y);
+    case 270: return TPoint(-P.Y, P.X);
+    default: return P;
+    }
+}
+
+TRect Moved(const TRect& R, TPoint D)
+{
+    return TRect(R.Left + D.X, R.Top + D.Y, R.Right + D.X, R.Bottom + D.Y);
+}
+
+// The reference point of turned text: the corner of the cell where the text starts.
+TPoint OriginOf(const TRect& Q, int Angle)
+{
+    switch (Angle) {
+    case 90: return TPoint(Q.Left, Q.Bottom);
+    case 180: return TPoint(Q.Right, Q.Bottom);
+    case 270: return TPoint(Q.Right, Q.Top);
+    default: return TPoint(Q.Left, Q.Top);
+    }
+}
+
+int ClampDepth(int Value)
+{
+    return std::clamp(Value, -TGBaseLabel::MaxDepth, TGBaseLabel::MaxDepth);
+}
+
+} // namespace
+
+TGBaseLabel::TGBaseLabel(TComponent* AOwner) : TGGraphicControl(AOwner)
+{
+    Font()->SetName("Arial");
+    Font()->SetSize(10);
+    Font()->SetColor(clBlack);
+    SetBounds(Left(), Top(), 142, 33);
+}
+
+TGBaseLabel::~TGBaseLabel() = default;
+
+void TGBaseLabel::SetAlignment(TAlignment Value)
+{
+    if (Value == FAlignment)
+        return;
+    FAlignment = Value;
+    NeedsLayout = true;
+    Invalidate();
+    NotifyLabelChanged();
+}
+
+void TGBaseLabel::SetDepthHighlight(int Value)
+{
+    Value = ClampDepth(Value);
+    if (Value == FDepthHighlight)
+        return;
+    FDepthHighlight = Value;
+    RecomputeHighlightOffset();
+    NeedsLayout = true;
+    Invalidate();
+}
+
+void TGBaseLabel::SetDepthShadow(int Value)
+{
+    Value = ClampDepth(Value);
+    if (Value == FDepthShadow)
+        return;
+    FDepthShadow = Value;
+    RecomputeShadowOffset();
+    NeedsLayout = true;
+    Invalidate();
+}
+
+void TGBaseLabel::SetDirectionHighlight(THighlightDirection Value)
+{
+    if (Value == FDirectionHighlight)
+        return;
+    FDirectionHighlight = Value;
+    RecomputeHighlightOffset();
+    NeedsLayout = true;
+    Invalidate();
+}
+
+void TGBaseLabel::SetDirectionShadow(TShadowDirection Value)
+{
+    if (Value == FDirectionShadow)
+        return;
+    FDirectionShadow = Value;
+    RecomputeShadowOffset();
+    NeedsLayout = true;
+    Invalidate();
+}
+
+void TGBaseLabel::SetcolorHighlight(TColor Value)
+{
+    if (Value == FcolorHighlight)
+        return;
+    FcolorHighlight = Value;
+    Invalidate();
+}
+
+void TGBaseLabel::SetcolorShadow(TColor Value)
+{
+    if (Value == FcolorShadow)
+        return;
+    FcolorShadow = Value;
+    Invalidate();
+}
+
+void TGBaseLabel::SetAngle(int Value)
+{
+    if (Value != 0 && Value != 90 && Value != 180 && Value != 270)
+        return;
+    if (Value == FAngle)
+        return;
+    FAngle = Value;
+    NeedsLayout = true;
+    if (Value != 0)
+        SetAlignment(taLeftJustify);
+    bool horizontal = Value == 0 || Value == 180;
+    // The box turns with the text.
+    if ((horizontal && Width() < Height()) || (!horizontal && Height() < Width()))
+        SetBounds(Left(), Top(), Height(), Width());
+    Invalidate();
+}
+
+void TGBaseLabel::SetCaption(const AnsiString& Value)
+{
+    if (Value == FCaption)
+        return;
+    FCaption = Value;
+    NotifyLabelChanged();
+}
+
+void TGBaseLabel::SetTransparent(bool Value)
+{
+    if (Value == FTransparent)
+        return;
+    FTransparent = Value;
+    NotifyLabelChanged();
+    Invalidate();
+    Repaint();
+}
+
+void TGBaseLabel::SetBackColor(TColor Value)
+{
+    if (Value == FBackColor)
+        return;
+    FBackColor = Value;
+    NotifyLabelChanged();
+    Invalidate();
+}
+
+void TGBaseLabel::RecomputeShadowOffset()
+{
+    int d = FDepthShadow;
+    switch (FDirectionShadow) {
+    case sdNone: ShadowOffset = TPoint(0, 0); break;
+    case sdRight: ShadowOffset = TPoint(d, 0); break;
+    case sdLeft: ShadowOffset = TPoint(-d, 0); break;
+    case sdDownRight: ShadowOffset = TPoint(d, d); break;
+    case sdDownLeft: ShadowOffset = TPoint(-d, d); break;
+    case sdDown: ShadowOffset = TPoint(0, d); break;
+    default: break; // unknown directions keep the offset
+    }
+}
+
+void TGBaseLabel::RecomputeHighlightOffset()
+{
+    int d = FDepthHighlight;
+    switch (FDirectionHighlight) {
+    case hdNone: HighlightOffset = TPoint(0, 0); break;
+    case hdright: HighlightOffset = TPoint(d, 0); break;
+    case hdLeft: HighlightOffset = TPoint(-d, 0); break;
+    case hdUpRight: HighlightOffset = TPoint(d, -d); break;
+    case hdUpLeft: HighlightOffset = TPoint(-d, -d); break;
+    case hdUp: HighlightOffset = TPoint(0, -d); break;
+    default: break;
+    }
+}
+
+TMenuItem* TGBaseLabel::AddMenuItem(
+    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
+{
+    auto* item = new TMenuItem(this);
+    item->SetCaption(Caption);
+    if (Handler)
+        item->OnClick = [Handler](TComponent*) { Handler(); };
+    (Parent ? Parent : ObjectMenu->Items())->Add(item);
+    return item;
+}
+
+void TGBaseLabel::Loaded()
+{
+    TGGraphicControl::Loaded();
+    ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
+    AddMenuItem("-", nullptr);
+    AddMenuItem("Font", [this] { FontClick(); });
+    AddMenuItem("3D Effects", [this] { Effects3DClick(); });
+    TMenuItem* alignment = AddMenuItem("Alignment", nullptr);
+    AlignLeftItem = AddMenuItem("Left", [this] {
+        SetAlignment(taLeftJustify);
+        NotifyLabelChanged();
+    }, alignment);
+    AlignCenterItem = AddMenuItem("Center", [this] {
+        SetAlignment(taCenter);
+        NotifyLabelChanged();
+    }, alignment);
+    AlignRightItem = AddMenuItem("Right", [this] {
+        SetAlignment(taRightJustify);
+        NotifyLabelChanged();
+    }, alignment);
+    AddMenuItem("-", nullptr);
+    AddMenuItem("Background Color", [this] { BackgroundColorClick(); });
+    TransparentItem = AddMenuItem("Transparent", [this] { TransparentClick(); });
+}
+
+void TGBaseLabel::MenuPopup(TComponent*)
+{
+    if (AlignLeftItem)
+        AlignLeftItem->SetChecked(FAlignment == taLeftJustify);
+    if (AlignRightItem)
+        AlignRightItem->SetChecked(FAlignment == taRightJustify);
+    if (AlignCenterItem)
+        AlignCenterItem->SetChecked(FAlignment == taCenter);
+    if (TransparentItem)
+        TransparentItem->SetChecked(FTransparent);
+}
+
+void TGBaseLabel::FontClick()
+{
+    ChooseFont();
+}
+
+void TGBaseLabel::Effects3DClick()
+{
+    if (Edit3DEffects(this))
+        NotifyLabelChanged();
+}
+
+void TGBaseLabel::BackgroundColorClick()
+{
+    TColor c = FBackColor;
+    if (!ExecuteColorDialog(c))
+        return;
+    SetBackColor(c);
+    SetTransparent(false);
+    if (TransparentItem)
+        TransparentItem->SetChecked(FTransparent);
+    Invalidate();
+}
+
+void TGBaseLabel::TransparentClick()
+{
+    SetTransparent(!FTransparent);
+    if (TransparentItem)
+        TransparentItem->SetChecked(FTransparent);
+}
+
+void TGBaseLabel::ChooseFont()
+{
+    TFont chosen;
+    chosen.Assign(*Font());
+    if (!ExecuteFontDialog(chosen))
+        return;
+    Font()->Assign(chosen);
+    NeedsLayout = true;
+}
+
+void TGBaseLabel::ApplyFont(const TFont* AFont)
+{
+    if (AFont)
+        Font()->Assign(*AFont);
+    NeedsLayout = true;
+}
+
+void TGBaseLabel::BoundsChanged()
+{
+    TGGraphicControl::BoundsChanged();
+    NeedsLayout = true;
+    if (Width() < 1 || Height() < 1)
+        SetBounds(Left(), Top(), std::max(Width(), 1), std::max(Height(), 1));
+}
+
+void TGBaseLabel::SetCanvasFont(TCanvas& ACanvas) const
+{
+    ACanvas.SetFont(Font());
+    if (Zoom != 1.0f)
+        ACanvas.Font()->SetSize(
+            static_cast<int>(Trunc(static_cast<Extended>(Font()->Size()) * Zoom)));
+}
+
+void TGBaseLabel::SetFontAngle(TCanvas& ACanvas, int A)
+{
+    TLogFont lf = ACanvas.Font()->LogFont();
+    lf.lfEscapement = A * 10;
+    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    ACanvas.Font()->SetLogFont(lf);
+}
+
+void TGBaseLabel::LayoutText()
+{
+    if (!NeedsLayout)
+        return;
+    TCanvas& c = *Canvas();
+    SetCanvasFont(c);
+    if (FAngle != 0)
+        SetFontAngle(c, FAngle);
+
+    TTextMetric tm = c.GetTextMetrics();
+    const int ht = tm.tmHeight + tm.tmInternalLeading + tm.tmExternalLeading;
+    const int wt = c.TextWidth(FCaption + " ");
+    const int sx = ShadowOffset.X, sy = ShadowOffset.Y;
+    const int hx = HighlightOffset.X, hy = HighlightOffset.Y;
+
+    // Both margins come from the shadow offset, so a highlight reaching further is cut off.
+    const int mx = (sx < 0 || hx < 0) ? std::abs(sx) : 0;
+    const int my = (sy < 0 || hy < 0) ? std::abs(sy) : 0;
+    TextMargin = TPoint(mx, my);
+    const int hn = ht + sy - hy;
+
+    auto setW = [this](int64_t V) { SetWidth(static_cast<int>(V)); };
+    auto setH = [this](int64_t V) { SetHeight(static_cast<int>(V)); };
+    if (FAngle == 0 || FAngle == 180) {
+        if (FAngle == 180 && 2 * wt < Width())
+            setW(2 * wt);
+        if (Width() <= 5)
+            setW(wt);
+        if (1.2L * hn < Height())
+            setH(Trunc(1.2L * hn));
+        if (Height() < hn)
+            setH(hn);
+    } else {
+        if (1.2L * wt < Height())
+            setH(Trunc(1.2L * wt));
+        if (Height() < 5)
+            setH(wt);
+        if (1.2L * hn < Width())
+            setW(Trunc(1.2L * hn));
+        if (Width() < hn)
+            setW(hn);
+    }
+    const int w = Width(), h = Height();
+
+    if (FAngle == 0 || FAngle == 180)
+        TextRect = TRect(mx, my, w, my + ht);
+    else
+        TextRect = TRect(my, mx, my + ht, h - my);
+    if (FAngle == 90)
+        TextRect = Moved(TextRect, TPoint(0, h - (TextRect.Bottom - TextRect.Top + 1) + hx));
+    else if (FAngle == 180)
+        TextRect = Moved(TextRect, TPoint(w - (TextRect.Right - TextRect.Left + 1) - sy, 0));
+
+    ShadowRect = Moved(TextRect, TurnOffset(ShadowOffset, FAngle));
+    HighlightRect = Moved(TextRect, TurnOffset(HighlightOffset, FAngle));
+
+    TextOrigin = OriginOf(TextRect, FAngle);
+    ShadowOrigin = OriginOf(ShadowRect, FAngle);
+    HighlightOrigin = OriginOf(HighlightRect, FAngle);
+
+    if (FAngle == 0) {
+        int x = TextRect.Left;
+        if (FAlignment == taRightJustify)
+            x = TextRect.Right - wt;
+        else if (FAlignment == taCenter)
+            x = (TextRect.Right - TextRect.Left) / 2 - wt / 2;
+        TextOrigin.X = x;
+        HighlightOrigin.X = x + hx;
+        ShadowOrigin.X = x + sx;
+    }
+
+    if (FAngle != 0)
+        SetFontAngle(c, 0);
+    NeedsLayout = false;
+}
+
+void TGBaseLabel::Paint()
+{
+    if (Width() < 5 || Height() < 5)
+        NeedsLayout = true;
+    LayoutText();
+    TCanvas& c = *Canvas();
+    if (!FTransparent) {
+        c.Pen()->SetStyle(psClear);
+        c.Brush()->SetStyle(bsSolid);
+        c.Brush()->SetColor(FBackColor);
+        c.Rectangle(0, 0, Width(), Height());
+    }
+    SetCanvasFont(c);
+    if (FAngle != 0)
+        SetFontAngle(c, FAngle);
+    c.Brush()->SetStyle(bsClear);
+    // All three passes always run; a copy with no offset lies exactly under the text.
+    c.Font()->SetColor(FcolorShadow);
+    c.TextRect(ShadowRect, ShadowOrigin.X, ShadowOrigin.Y, FCaption);
+    c.Font()->SetColor(FcolorHighlight);
+    c.TextRect(HighlightRect, HighlightOrigin.X, HighlightOrigin.Y, FCaption);
+    c.Font()->SetColor(Font()->Color());
+    c.TextRect(TextRect, TextOrigin.X, TextOrigin.Y, FCaption);
+    if (FAngle != 0)
+        SetFontAngle(c, 0);
+    TGGraphicControl::Paint();
+}
+
+void TGBaseLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin)
+{
+    if (!Report)
+        return;
+    NeedsLayout = true;
+    LayoutText();
+    const Extended p = Screen->PixelsPerInch();
+    const Extended x = XOrigin, y = YOrigin;
+    const int w = Width(), h = Height();
+    if (!FTransparent) {
+        Report->SetPen(FBackColor, psClear, 0, pmCopy);
+        Report->SetBrush(FBackColor, bsSolid, static_cast<const TBitmap*>(nullptr));
+        Report->Rectangle(static_cast<double>(x + Left() / p), static_cast<double>(y + Top() / p),
+            static_cast<double>(x + (Left() + w - 1) / p),
+            static_cast<double>(y + (Top() + h - 1) / p));
+    }
+    Report->SetFont(Font()->Name(), Font()->Size());
+    Report->SetBold(Font()->Style().Contains(fsBold));
+    Report->SetItalic(Font()->Style().Contains(fsItalic));
+    // Underline and strike-out never reach the page.
+    Report->SetUnderline(false);
+    Report->SetStrikeOut(false);
+    Report->SetFontRotation(FAngle);
+    Report->SetBrush(clWhite, bsClear, static_cast<const TBitmap*>(nullptr));
+
+    auto pass = [&](TColor Color, const TRect& Q, TPoint O) {
+        Report->SetFontColor(Color);
+        // The page clip reaches 0.03 inch further left and up than the screen's.
+        TRect clip = Report->CreateRect(static_cast<double>(x + (Left() + Q.Left) / p - 0.03L),
+            static_cast<double>(y + (Top() + Q.Top) / p - 0.03L),
+            static_cast<double>(x + (Left() + Q.Right) / p),
+            static_cast<double>(y + (Top() + Q.Bottom) / p));
+        Report->TextRect(clip, static_cast<double>(x + (Left() + O.X) / p),
+            static_cast<double>(y + (Top() + O.Y) / p), FCaption);
+    };
+    if (FDepthShadow > 0 && FDirectionShadow != sdNone)
+        pass(FcolorShadow, ShadowRect, ShadowOrigin);
+    if (FDepthHighlight > 0 && FDirectionHighlight != hdNone)
+        pass(FcolorHighlight, HighlightRect, HighlightOrigin);
+    pass(Font()->Color(), TextRect, TextOrigin);
+    Report->SetFontRotation(0);
+}
+
+const TPropertyTable& TGBaseLabel::Properties()
+{
+    static const TPropertyTable table
+        = TPropertyBuilder<TGBaseLabel, TControl>(ControlProperties())
+              .Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+                  &TGBaseLabel::Alignment, &TGBaseLabel::SetAlignment, taLeftJustify)
+              .Integer("DepthHighlight", &TGBaseLabel::DepthHighlight,
+                  &TGBaseLabel::SetDepthHighlight, 0)
+              .Integer("DepthShadow", &TGBaseLabel::DepthShadow, &TGBaseLabel::SetDepthShadow, 0)
+              .Enum("DirectionHighlight",
+                  {"hdNone", "hdright", "hdLeft", "hdUpRight", "hdUpLeft", "hdUp"},
+                  &TGBaseLabel::DirectionHighlight, &TGBaseLabel::SetDirectionHighlight, hdUpLeft)
+              .Enum("DirectionShadow",
+                  {"sdNone", "sdRight", "sdLeft", "sdDownRight", "sdDownLeft", "sdDown"},
+                  &TGBaseLabel::DirectionShadow, &TGBaseLabel::SetDirectionShadow, sdDownRight)
+              .Color("colorHighlight", &TGBaseLabel::colorHighlight,
+                  &TGBaseLabel::SetcolorHighlight, 0xFFFF00)
+              .Color("colorShadow", &TGBaseLabel::colorShadow, &TGBaseLabel::SetcolorShadow,
+                  0x808080)
+              .Integer("Angle", &TGBaseLabel::Angle, &TGBaseLabel::SetAngle, 0)
+              .String("Caption", &TGBaseLabel::Caption, &TGBaseLabel::SetCaption)
+              .Nested(
+                  "Font", [](TGBaseLabel& l) { return l.Font(); }, FontProperties())
+              .Stored([](const TGBaseLabel& l) { return !l.ParentFont(); })
+              .Boolean("Transparent", &TGBaseLabel::Transparent, &TGBaseLabel::SetTransparent)
+              .Color("BackColor", &TGBaseLabel::BackColor, &TGBaseLabel::SetBackColor)
+              .Table();
+    return table;
+}

@@ -1,0 +1,127 @@
+// TGBaseLabel: one line of text with font, alignment, rotation and a 3D shadow and highlight.
+#pragma once
+
+#include "surface/GGraphc.h"
+
+#include "platform/registry.h"
+#include "platform/types.h"
+
+class TCanvas;
+class TMenuItem;
+
+enum TShadowDirection : int32_t {
+    sdNone = 0,
+    sdRight = 1,
+    sdLeft = 2,
+    sdDownRight = 3,
+    sdDownLeft = 4,
+    sdDown = 5,
+};
+
+enum THighlightDirection : int32_t {
+    hdNone = 0,
+    hdright = 1,
+    hdLeft = 2,
+    hdUpRight = 3,
+    hdUpLeft = 4,
+    hdUp = 5,
+};
+
+// The common single-line text object: the text label, the counter and the symbol derive from
+// it and reuse its cached layout, its three-pass painting and its printing.
+class TGBaseLabel : public TGGraphicControl {
+public:
+    explicit TGBaseLabel(TComponent* AOwner);
+    ~TGBaseLabel() override;
+
+    // Published properties, in declaration order.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    int DepthHighlight() const { return FDepthHighlight; }
+    // Depths are clamped to +-MaxDepth so that the layout sums cannot overflow.
+    void SetDepthHighlight(int Value);
+    int DepthShadow() const { return FDepthShadow; }
+    void SetDepthShadow(int Value);
+    THighlightDirection DirectionHighlight() const { return FDirectionHighlight; }
+    void SetDirectionHighlight(THighlightDirection Value);
+    TShadowDirection DirectionShadow() const { return FDirectionShadow; }
+    void SetDirectionShadow(TShadowDirection Value);
+    TColor colorHighlight() const { return FcolorHighlight; }
+    void SetcolorHighlight(TColor Value);
+    TColor colorShadow() const { return FcolorShadow; }
+    void SetcolorShadow(TColor Value);
+    // Degrees counter-clockwise; only 0, 90, 180 and 270 are taken.
+    int Angle() const { return FAngle; }
+    void SetAngle(int Value);
+    const AnsiString& Caption() const { return FCaption; }
+    void SetCaption(const AnsiString& Value);
+    // Font is the control's own (TControl::Font); Font.Color is the text colour.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    TColor BackColor() const { return FBackColor; }
+    void SetBackColor(TColor Value);
+
+    static constexpr int MaxDepth = 1000;
+
+    void Loaded() override;
+    void BoundsChanged() override;
+    void MenuPopup(TComponent* Sender) override;
+    void ApplyFont(const TFont* AFont) override;
+    void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
+    // The platform font dialog preset with Font; on OK Font takes the choice.
+    virtual void ChooseFont();
+
+    // Recomputes the cached rectangles and origins when NeedsLayout is set; may resize the box.
+    void LayoutText();
+    // Sets the canvas font to Font, its size scaled by Zoom (truncated) unless Zoom is 1.
+    void SetCanvasFont(TCanvas& ACanvas) const;
+    // Turns the canvas font by A degrees (escapement A * 10, TrueType only); 0 turns it back.
+    static void SetFontAngle(TCanvas& ACanvas, int A);
+
+    // Published properties of TGBaseLabel after those of TControl, for the object filer.
+    static const TPropertyTable& Properties();
+
+    // Layout state, recomputed from the properties and never stored.
+    TPoint ShadowOffset;
+    TPoint HighlightOffset;
+    bool NeedsLayout = true;
+    TPoint TextMargin;
+    TRect TextRect;
+    TRect ShadowRect;
+    TRect HighlightRect;
+    TPoint TextOrigin;
+    TPoint ShadowOrigin;
+    TPoint HighlightOrigin;
+
+    // Menu entries that carry ticks; valid after Loaded.
+    TMenuItem* AlignLeftItem = nullptr;
+    TMenuItem* AlignCenterItem = nullptr;
+    TMenuItem* AlignRightItem = nullptr;
+    TMenuItem* TransparentItem = nullptr;
+
+protected:
+    void Paint() override;
+    // Appends an item (optionally under Parent) whose click runs Handler.
+    TMenuItem* AddMenuItem(const AnsiString& Caption, std::function<void()> Handler,
+        TMenuItem* Parent = nullptr);
+
+private:
+    void RecomputeShadowOffset();
+    void RecomputeHighlightOffset();
+    void FontClick();
+    void Effects3DClick();
+    void BackgroundColorClick();
+    void TransparentClick();
+
+    TAlignment FAlignment = taLeftJustify;
+    int FDepthHighlight = 0;
+    int FDepthShadow = 0;
+    THighlightDirection FDirectionHighlight = hdUpLeft;
+    TShadowDirection FDirectionShadow = sdDownRight;
+    TColor FcolorHighlight = 0xFFFF00;
+    TColor FcolorShadow = 0x808080;
+    int FAngle = 0;
+    AnsiString FCaption = "Text";
+    bool FTransparent = true;
+    TColor FBackColor = 0xFFFFFF;
+};
