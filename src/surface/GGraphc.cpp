@@ -10,7 +10,10 @@
 
 #include <typeinfo>
 
-TGGraphicControl::TGGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
+TGGraphicControl::TGGraphicControl(TComponent* AOwner)
+    : TGraphicControl(AOwner)
+{
+}
 
 TGGraphicControl::~TGGraphicControl()
 {
@@ -20,10 +23,7 @@ TGGraphicControl::~TGGraphicControl()
             h->Deselect(this);
 }
 
-TGBasePanel* TGGraphicControl::Panel() const
-{
-    return dynamic_cast<TGBasePanel*>(Parent());
-}
+TGBasePanel* TGGraphicControl::Panel() const { return dynamic_cast<TGBasePanel*>(Parent()); }
 
 void TGGraphicControl::Loaded()
 {
@@ -69,17 +69,17 @@ void TGGraphicControl::BoundsChanged()
     RequestHandleRefit();
 }
 
-void TGGraphicControl::MenuPopup(TComponent*) {}
+void TGGraphicControl::MenuPopup(TComponent*) { }
 
-void TGGraphicControl::ApplyFont(const TFont*) {}
+void TGGraphicControl::ApplyFont(const TFont*) { }
 
-void TGGraphicControl::FontChangeHook() {}
+void TGGraphicControl::FontChangeHook() { }
 
-void TGGraphicControl::NextLabel() {}
+void TGGraphicControl::NextLabel() { }
 
-void TGGraphicControl::FirstLabel() {}
+void TGGraphicControl::FirstLabel() { }
 
-void TGGraphicControl::PrintTo(TBaseReport*, Double, Double) {}
+void TGGraphicControl::PrintTo(TBaseReport*, Double, Double) { }
 
 void TGGraphicControl::NotifyLabelChanged()
 {
@@ -131,7 +131,7 @@ void TGGraphicControl::SetZoom(Single Value)
     auto ratio = static_cast<Single>(static_cast<Extended>(Value) / Zoom);
     Extended r = ratio;
     SetBounds(static_cast<int>(Round(Left() * r)), static_cast<int>(Round(Top() * r)),
-              static_cast<int>(Round(Width() * r)), static_cast<int>(Round(Height() * r)));
+        static_cast<int>(Round(Width() * r)), static_cast<int>(Round(Height() * r)));
     Zoom = Value;
 }
 
@@ -215,10 +215,7 @@ AnsiString TGGraphicControl::TrimSpaces(const AnsiString& S)
     return TrimLeadingSpaces(TrimTrailingSpaces(S));
 }
 
-void TGGraphicControl::Paint()
-{
-    DrawGrabSquares();
-}
+void TGGraphicControl::Paint() { DrawGrabSquares(); }
 
 void TGGraphicControl::WindowPosChanged()
 {
@@ -276,10 +273,7 @@ void TGGraphicControl::DeleteClick(TComponent*)
     }
 }
 
-void TGGraphicControl::CloneClick(TComponent*)
-{
-    CloneObject();
-}
+void TGGraphicControl::CloneClick(TComponent*) { CloneObject(); }
 
 void TGGraphicControl::LockedClick(TComponent*)
 {
@@ -288,17 +282,8 @@ void TGGraphicControl::LockedClick(TComponent*)
         LockedMenuItem->SetChecked(Locked);
 }
 
-void TGGraphicControl::UnselectableClick(TComponent*)
-{
-    SetUnselectable(true);
-}
+void TGGraphicControl::UnselectableClick(TComponent*) { SetUnselectable(true); }
 
-void TGGraphicControl::CenterVerticallyClick(TComponent*)
-{
-    CenterVertically();
-}
+void TGGraphicControl::CenterVerticallyClick(TComponent*) { CenterVertically(); }
 
-void TGGraphicControl::CenterHorizontallyClick(TComponent*)
-{
-    CenterHorizontally();
-}
+void TGGraphicControl::CenterHorizontallyClick(TComponent*) { CenterHorizontally(); }

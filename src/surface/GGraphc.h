@@ -66,8 +66,8 @@ public:
     // Writes Source into memory and reads a new object back with the given owner and parent,
     // under a new unique name. The object filer installs it; while it is empty, Clone does
     // nothing.
-    using TDuplicateObjectFunc =
-        std::function<void(TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent)>;
+    using TDuplicateObjectFunc
+        = std::function<void(TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent)>;
     static inline TDuplicateObjectFunc DuplicateObject;
 
     // The "Locked" item of ObjectMenu; its Checked state shows Locked as this item last set it.

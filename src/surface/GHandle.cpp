@@ -14,23 +14,24 @@
 namespace {
 
 // The selection's extent inside handle bounds given as Bounds(left, top, width, height).
-TRect InnerOf(const TRect& B)
-{
-    return TRect(B.Left + 2, B.Top + 2, B.Right - 3, B.Bottom - 3);
-}
+TRect InnerOf(const TRect& B) { return TRect(B.Left + 2, B.Top + 2, B.Right - 3, B.Bottom - 3); }
 
 uint32_t ButtonMessage(TMouseButton Button, bool Press)
 {
     switch (Button) {
-    case mbRight: return Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case mbMiddle: return Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case mbRight:
+        return Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case mbMiddle:
+        return Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
 }
 
 } // namespace
 
-TGHandle::TGHandle(TComponent* AOwner) : TCustomControl(AOwner)
+TGHandle::TGHandle(TComponent* AOwner)
+    : TCustomControl(AOwner)
 {
     FFitting = true;
     SetBounds(Left(), Top(), 24, 24);
@@ -45,10 +46,7 @@ TGHandle::TGHandle(TComponent* AOwner) : TCustomControl(AOwner)
 
 TGHandle::~TGHandle() = default;
 
-TGBasePanel* TGHandle::Panel() const
-{
-    return dynamic_cast<TGBasePanel*>(Parent());
-}
+TGBasePanel* TGHandle::Panel() const { return dynamic_cast<TGBasePanel*>(Parent()); }
 
 void TGHandle::SetColor(TColor Value)
 {
@@ -242,7 +240,7 @@ void TGHandle::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         for (TGGraphicControl* o : objects)
             if (!o->Locked)
                 o->SetBounds(o->Left() + dl, o->Top() + dt, std::max(0, o->Width() + dw),
-                             std::max(0, o->Height() + dh));
+                    std::max(0, o->Height() + dh));
     }
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
@@ -294,9 +292,14 @@ TRect TGHandle::ComputeDragBounds(int X, int Y) const
         nl = snapX(l + dx) - 2;
         nw = w - (nl - l);
         break;
-    case 7: nh = snapY(h + dy) - 3; break;
-    case 8: nw = snapX(w + dx) - 3; break;
-    default: break;
+    case 7:
+        nh = snapY(h + dy) - 3;
+        break;
+    case 8:
+        nw = snapX(w + dx) - 3;
+        break;
+    default:
+        break;
     }
     nw = std::max(nw, 5);
     nh = std::max(nh, 5);
@@ -322,7 +325,8 @@ void TGHandle::UpdateDragFeedback(int X, int Y, bool Draw)
 bool TGHandle::HitsSelected(TPoint PanelPoint) const
 {
     for (const TGGraphicControl* o : FSelection) {
-        TRect r(o->Left() - 2, o->Top() - 2, o->Left() + o->Width() + 2, o->Top() + o->Height() + 2);
+        TRect r(
+            o->Left() - 2, o->Top() - 2, o->Left() + o->Width() + 2, o->Top() + o->Height() + 2);
         if (r.Contains(PanelPoint))
             return true;
     }
@@ -405,14 +409,19 @@ void TGHandle::Paint()
         o->DrawGrabSquares();
 }
 
-void TGHandle::EraseBackground(TCanvas&) {}
+void TGHandle::EraseBackground(TCanvas&) { }
 
 void TGHandle::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_ERASEBKGND: Message.Result = 1; return;
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
-    default: TCustomControl::WndProc(Message);
+    case WM_ERASEBKGND:
+        Message.Result = 1;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS;
+        return;
+    default:
+        TCustomControl::WndProc(Message);
     }
 }
 
@@ -573,7 +582,8 @@ void TGHandle::KeyDown(uint16_t& Key, TShiftState Shift)
                 r.Bottom += 1;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     TCustomControl::KeyDown(Key, Shift);

@@ -108,11 +108,11 @@ struct ZoomCase {
     const char* Name;
     Single From;
     Single To;
-    TRect Start;  // as Bounds(left, top, width, height)
+    TRect Start; // as Bounds(left, top, width, height)
     TRect Expect;
 };
 
-class ObjectZoom : public ObjectBase, public ::testing::WithParamInterface<ZoomCase> {};
+class ObjectZoom : public ObjectBase, public ::testing::WithParamInterface<ZoomCase> { };
 
 TEST_P(ObjectZoom, ScalesBoundsByThe32BitRatioRoundingHalvesToEven)
 {
@@ -124,14 +124,14 @@ TEST_P(ObjectZoom, ScalesBoundsByThe32BitRatioRoundingHalvesToEven)
     EXPECT_EQ(o->Zoom, c.To);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ObjectZoom,
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectZoom,
     ::testing::Values(
         // 1.1f / 1.0 is 1.10000002: 15 x ratio lies just above 16.5.
-        ZoomCase{"OneToSingleOnePointOne", 1.0f, 1.1f, Bounds(10, 10, 100, 15), Bounds(11, 11, 110, 17)},
+        ZoomCase { "OneToSingleOnePointOne", 1.0f, 1.1f, Bounds(10, 10, 100, 15),
+            Bounds(11, 11, 110, 17) },
         // 7.5 -> 8, 4.5 -> 4, 10.5 -> 10, 13.5 -> 14.
-        ZoomCase{"HalvesGoToEven", 1.0f, 1.5f, Bounds(5, 3, 7, 9), Bounds(8, 4, 10, 14)},
-        ZoomCase{"SameZoomLeavesBounds", 1.5f, 1.5f, Bounds(5, 3, 7, 9), Bounds(5, 3, 7, 9)}),
+        ZoomCase { "HalvesGoToEven", 1.0f, 1.5f, Bounds(5, 3, 7, 9), Bounds(8, 4, 10, 14) },
+        ZoomCase { "SameZoomLeavesBounds", 1.5f, 1.5f, Bounds(5, 3, 7, 9), Bounds(5, 3, 7, 9) }),
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(ObjectBase, OneSelectedObjectShowsEightSquaresInColor)
@@ -140,11 +140,13 @@ TEST_F(ObjectBase, OneSelectedObjectShowsEightSquaresInColor)
     Handle->Select(o);
     Panel->Repaint();
     // R = (18, 18, 122, 42); Mx = 70, My = 30.
-    const std::vector<TPoint> black = {{18, 18}, {22, 22}, {121, 18}, {117, 22}, {121, 41}, {18, 41},
-                                       {68, 18}, {72, 22}, {70, 41}, {18, 28}, {22, 32}, {121, 30}};
+    const std::vector<TPoint> black
+        = { { 18, 18 }, { 22, 22 }, { 121, 18 }, { 117, 22 }, { 121, 41 }, { 18, 41 }, { 68, 18 },
+              { 72, 22 }, { 70, 41 }, { 18, 28 }, { 22, 32 }, { 121, 30 } };
     for (TPoint p : black)
         EXPECT_EQ(PixelAt(p.X, p.Y), 0x000000u) << p.X << "," << p.Y;
-    const std::vector<TPoint> white = {{23, 18}, {67, 18}, {73, 18}, {18, 27}, {18, 33}, {122, 42}, {17, 17}};
+    const std::vector<TPoint> white
+        = { { 23, 18 }, { 67, 18 }, { 73, 18 }, { 18, 27 }, { 18, 33 }, { 122, 42 }, { 17, 17 } };
     for (TPoint p : white)
         EXPECT_EQ(PixelAt(p.X, p.Y), 0xFFFFFFu) << p.X << "," << p.Y;
 }
@@ -157,10 +159,10 @@ TEST_F(ObjectBase, TwoSelectedObjectsShowFourCornerSquaresInSecondaryColor)
     Panel->Repaint();
     Handle->Select(b);
     Panel->Repaint();
-    for (TPoint p : std::vector<TPoint>{{18, 18}, {121, 41}, {148, 48}, {201, 71}})
+    for (TPoint p : std::vector<TPoint> { { 18, 18 }, { 121, 41 }, { 148, 48 }, { 201, 71 } })
         EXPECT_EQ(PixelAt(p.X, p.Y), 0x808080u) << p.X << "," << p.Y;
     // Where the edge squares of a single selection were, the panel shows again.
-    for (TPoint p : std::vector<TPoint>{{70, 18}, {18, 30}, {121, 30}, {70, 41}})
+    for (TPoint p : std::vector<TPoint> { { 70, 18 }, { 18, 30 }, { 121, 30 }, { 70, 41 } })
         EXPECT_EQ(PixelAt(p.X, p.Y), 0xFFFFFFu) << p.X << "," << p.Y;
 
     Handle->ClearSelection();
@@ -176,9 +178,9 @@ TEST_F(ObjectBase, ObjectMenuHasTheCommonItemsInOrder)
     std::vector<AnsiString> captions;
     for (int i = 0; i < o->ObjectMenu->Items()->Count(); ++i)
         captions.push_back(o->ObjectMenu->Items()->Items(i)->Caption());
-    const std::vector<AnsiString> expected = {"Bring To Front", "Send To Back", "Cut", "Copy", "Delete", "Clone", "-",
-                                              "Locked", "Unselectable", "-", "Center Vertically",
-                                              "Center Horizontally"};
+    const std::vector<AnsiString> expected
+        = { "Bring To Front", "Send To Back", "Cut", "Copy", "Delete", "Clone", "-", "Locked",
+              "Unselectable", "-", "Center Vertically", "Center Horizontally" };
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(o->LockedMenuItem, FindItemByCaption(*o->ObjectMenu, "Locked"));
 
@@ -266,12 +268,13 @@ TEST_F(ObjectBase, CloneReplacesTheSourceInTheSelectionWithACopyLowerAndInFront)
     ClickItem(a, "Clone");
     EXPECT_EQ(Panel->ObjectCount(), 2) << "without the filer's duplicate, Clone does nothing";
 
-    TGGraphicControl::DuplicateObject = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
-        auto* copy = new TTestObject(Owner);
-        copy->SetParent(Parent);
-        copy->SetBounds(Source->Left(), Source->Top(), Source->Width(), Source->Height());
-        copy->Loaded();
-    };
+    TGGraphicControl::DuplicateObject
+        = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
+              auto* copy = new TTestObject(Owner);
+              copy->SetParent(Parent);
+              copy->SetBounds(Source->Left(), Source->Top(), Source->Width(), Source->Height());
+              copy->Loaded();
+          };
     Handle->Select(a);
     Changes = 0;
     ClickItem(a, "Clone");
@@ -311,7 +314,7 @@ struct TrimCase {
     AnsiString Both;
 };
 
-class TrimHelpers : public ::testing::TestWithParam<TrimCase> {};
+class TrimHelpers : public ::testing::TestWithParam<TrimCase> { };
 
 TEST_P(TrimHelpers, OnlyBlanksAreCut)
 {
@@ -322,11 +325,10 @@ TEST_P(TrimHelpers, OnlyBlanksAreCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimHelpers,
-                         ::testing::Values(TrimCase{"TwoBlanksEachSide", "  word  ", "word  ", "  word", "word"},
-                                           TrimCase{"OnlyBlanks", "    ", "", "", ""},
-                                           TrimCase{"Empty", "", "", "", ""},
-                                           TrimCase{"TabsAreNotBlanks", "\t a \t", "\t a \t", "\t a \t", "\t a \t"},
-                                           TrimCase{"InnerBlanksStay", " a b ", "a b ", " a b", "a b"}),
-                         [](const auto& Info) { return Info.param.Name; });
+    ::testing::Values(TrimCase { "TwoBlanksEachSide", "  word  ", "word  ", "  word", "word" },
+        TrimCase { "OnlyBlanks", "    ", "", "", "" }, TrimCase { "Empty", "", "", "", "" },
+        TrimCase { "TabsAreNotBlanks", "\t a \t", "\t a \t", "\t a \t", "\t a \t" },
+        TrimCase { "InnerBlanksStay", " a b ", "a b ", " a b", "a b" }),
+    [](const auto& Info) { return Info.param.Name; });
 
 } // namespace

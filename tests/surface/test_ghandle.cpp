@@ -135,17 +135,17 @@ struct DragCase {
     const char* Name;
     bool Snap;
     TPoint Delta;
-    TRect Expect;  // the object's bounds afterwards, as Bounds(left, top, width, height)
+    TRect Expect; // the object's bounds afterwards, as Bounds(left, top, width, height)
 };
 
-class HandleDrag : public SelectionHandle, public ::testing::WithParamInterface<DragCase> {};
+class HandleDrag : public SelectionHandle, public ::testing::WithParamInterface<DragCase> { };
 
 TEST_P(HandleDrag, MoveEndsShortOfTheMouseOrOnTheGrid)
 {
     const DragCase& c = GetParam();
     TTestObject* o = AddObject(10, 10, 100, 20);
     if (c.Snap)
-        Panel->SetSnapToGrid(true);  // gs4x4
+        Panel->SetSnapToGrid(true); // gs4x4
     Handle->Select(o);
     TPoint from(50, 20);
     Drag(from, TPoint(from.X + c.Delta.X, from.Y + c.Delta.Y));
@@ -154,16 +154,15 @@ TEST_P(HandleDrag, MoveEndsShortOfTheMouseOrOnTheGrid)
     EXPECT_EQ(Handle->FeedbackRect(), TRect());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HandleDrag,
+INSTANTIATE_TEST_SUITE_P(Cases, HandleDrag,
     // The handle starts at (8, 8); the -2 of the move formula applies on both axes, so even a
     // purely horizontal drag lifts the selection by 2.
-    ::testing::Values(DragCase{"TenRightNoSnap", false, {10, 0}, Bounds(18, 8, 100, 20)},
-                      // SnapX(8 + 10) - 2 = 14 for the handle.
-                      DragCase{"TenRightSnapFour", true, {10, 0}, Bounds(16, 8, 100, 20)},
-                      DragCase{"DownAndLeftNoSnap", false, {-5, 7}, Bounds(3, 15, 100, 20)},
-                      // SnapX(8 + 2) - 2 = 6 and SnapY(8 + 7) - 2 = 10.
-                      DragCase{"SnapFourRoundsDown", true, {2, 7}, Bounds(8, 12, 100, 20)}),
+    ::testing::Values(DragCase { "TenRightNoSnap", false, { 10, 0 }, Bounds(18, 8, 100, 20) },
+        // SnapX(8 + 10) - 2 = 14 for the handle.
+        DragCase { "TenRightSnapFour", true, { 10, 0 }, Bounds(16, 8, 100, 20) },
+        DragCase { "DownAndLeftNoSnap", false, { -5, 7 }, Bounds(3, 15, 100, 20) },
+        // SnapX(8 + 2) - 2 = 6 and SnapY(8 + 7) - 2 = 10.
+        DragCase { "SnapFourRoundsDown", true, { 2, 7 }, Bounds(8, 12, 100, 20) }),
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(SelectionHandle, QuickClickWithMovementDoesNotMove)
@@ -196,7 +195,7 @@ TEST_F(SelectionHandle, FeedbackFollowsTheDragAndTheMouseIsClampedToThePanel)
 TEST_F(SelectionHandle, MovingWithTheButtonHeldStartsADragOnlyAfterTenMilliseconds)
 {
     TTestObject* o = AddObject(10, 10, 100, 20);
-    Handle->Select(o);  // as a press on the object does, with the button still down
+    Handle->Select(o); // as a press on the object does, with the button still down
     Tick += 5;
     Panel->MouseMoveAt(ssLeft, TPoint(40, 20));
     EXPECT_FALSE(Handle->Dragging());
@@ -212,12 +211,12 @@ TEST_F(SelectionHandle, MovingWithTheButtonHeldStartsADragOnlyAfterTenMillisecon
 
 struct GrabCase {
     const char* Name;
-    TPoint At;  // handle-relative; the handle is 105 x 25
+    TPoint At; // handle-relative; the handle is 105 x 25
     uint8_t Grab;
     TCursor Cursor;
 };
 
-class HandleGrab : public SelectionHandle, public ::testing::WithParamInterface<GrabCase> {};
+class HandleGrab : public SelectionHandle, public ::testing::WithParamInterface<GrabCase> { };
 
 TEST_P(HandleGrab, DetectsGrabPointsOfASingleSelection)
 {
@@ -230,18 +229,16 @@ TEST_P(HandleGrab, DetectsGrabPointsOfASingleSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandleGrab,
-                         ::testing::Values(GrabCase{"TopLeft", {1, 1}, 1, crSizeNWSE},
-                                           GrabCase{"BottomRight", {104, 24}, 4, crSizeNWSE},
-                                           GrabCase{"TopRight", {100, 2}, 2, crSizeNESW},
-                                           GrabCase{"BottomLeft", {3, 20}, 3, crSizeNESW},
-                                           GrabCase{"Top", {52, 0}, 5, crSizeNS},
-                                           GrabCase{"Bottom", {57, 24}, 7, crSizeNS},
-                                           GrabCase{"Left", {0, 12}, 6, crSizeWE},
-                                           GrabCase{"Right", {100, 14}, 8, crSizeWE},
-                                           // 46 is 6.5 from the half width 52.5.
-                                           GrabCase{"JustOutsideTheTopMiddle", {46, 0}, 0, crHandGrab},
-                                           GrabCase{"Inside", {30, 12}, 0, crHandGrab}),
-                         [](const auto& Info) { return Info.param.Name; });
+    ::testing::Values(GrabCase { "TopLeft", { 1, 1 }, 1, crSizeNWSE },
+        GrabCase { "BottomRight", { 104, 24 }, 4, crSizeNWSE },
+        GrabCase { "TopRight", { 100, 2 }, 2, crSizeNESW },
+        GrabCase { "BottomLeft", { 3, 20 }, 3, crSizeNESW },
+        GrabCase { "Top", { 52, 0 }, 5, crSizeNS }, GrabCase { "Bottom", { 57, 24 }, 7, crSizeNS },
+        GrabCase { "Left", { 0, 12 }, 6, crSizeWE }, GrabCase { "Right", { 100, 14 }, 8, crSizeWE },
+        // 46 is 6.5 from the half width 52.5.
+        GrabCase { "JustOutsideTheTopMiddle", { 46, 0 }, 0, crHandGrab },
+        GrabCase { "Inside", { 30, 12 }, 0, crHandGrab }),
+    [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(SelectionHandle, ResizeByTheBottomRightCornerAndNeverBelowFive)
 {
@@ -311,14 +308,14 @@ TEST_F(SelectionHandle, LockedHandleRefusesDragsAndShowsNoDrop)
 
 struct NudgeCase {
     const char* Name;
-    TRect Start;  // as Bounds(left, top, width, height)
+    TRect Start; // as Bounds(left, top, width, height)
     uint16_t Key;
     bool Shift;
     int Presses;
     TRect Expect;
 };
 
-class HandleNudge : public SelectionHandle, public ::testing::WithParamInterface<NudgeCase> {};
+class HandleNudge : public SelectionHandle, public ::testing::WithParamInterface<NudgeCase> { };
 
 TEST_P(HandleNudge, ArrowKeysMoveOrResizeOnReleaseWithinThePanel)
 {
@@ -335,19 +332,24 @@ TEST_P(HandleNudge, ArrowKeysMoveOrResizeOnReleaseWithinThePanel)
     EXPECT_EQ(o->BoundsRect(), c.Expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HandleNudge,
-    ::testing::Values(
-        NudgeCase{"MoveRight", Bounds(10, 10, 20, 15), VK_RIGHT, false, 3, Bounds(13, 10, 20, 15)},
-        NudgeCase{"StopsAtLeftEdge", Bounds(2, 5, 20, 15), VK_LEFT, false, 5, Bounds(0, 5, 20, 15)},
-        NudgeCase{"StopsAtTopEdge", Bounds(5, 2, 20, 15), VK_UP, false, 5, Bounds(5, 0, 20, 15)},
+INSTANTIATE_TEST_SUITE_P(Cases, HandleNudge,
+    ::testing::Values(NudgeCase { "MoveRight", Bounds(10, 10, 20, 15), VK_RIGHT, false, 3,
+                          Bounds(13, 10, 20, 15) },
+        NudgeCase {
+            "StopsAtLeftEdge", Bounds(2, 5, 20, 15), VK_LEFT, false, 5, Bounds(0, 5, 20, 15) },
+        NudgeCase { "StopsAtTopEdge", Bounds(5, 2, 20, 15), VK_UP, false, 5, Bounds(5, 0, 20, 15) },
         // The preview stops once its right edge reaches the panel width 254.
-        NudgeCase{"StopsAtRightEdge", Bounds(230, 5, 20, 15), VK_RIGHT, false, 10, Bounds(234, 5, 20, 15)},
-        NudgeCase{"StopsAtBottomEdge", Bounds(5, 70, 20, 15), VK_DOWN, false, 20, Bounds(5, 81, 20, 15)},
+        NudgeCase { "StopsAtRightEdge", Bounds(230, 5, 20, 15), VK_RIGHT, false, 10,
+            Bounds(234, 5, 20, 15) },
+        NudgeCase {
+            "StopsAtBottomEdge", Bounds(5, 70, 20, 15), VK_DOWN, false, 20, Bounds(5, 81, 20, 15) },
         // Width counted with both edges is 11: one press shrinks, further presses do nothing.
-        NudgeCase{"ShiftLeftShrinkLimit", Bounds(10, 10, 10, 20), VK_LEFT, true, 4, Bounds(10, 10, 9, 20)},
-        NudgeCase{"ShiftUpShrinks", Bounds(10, 10, 10, 20), VK_UP, true, 3, Bounds(10, 10, 10, 17)},
-        NudgeCase{"ShiftRightGrows", Bounds(10, 10, 10, 20), VK_RIGHT, true, 3, Bounds(10, 10, 13, 20)}),
+        NudgeCase { "ShiftLeftShrinkLimit", Bounds(10, 10, 10, 20), VK_LEFT, true, 4,
+            Bounds(10, 10, 9, 20) },
+        NudgeCase {
+            "ShiftUpShrinks", Bounds(10, 10, 10, 20), VK_UP, true, 3, Bounds(10, 10, 10, 17) },
+        NudgeCase {
+            "ShiftRightGrows", Bounds(10, 10, 10, 20), VK_RIGHT, true, 3, Bounds(10, 10, 13, 20) }),
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(SelectionHandle, ShiftArrowsMoveWhenTwoObjectsAreSelected)
