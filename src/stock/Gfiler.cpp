@@ -1,0 +1,231 @@
+// Gfiler: writing and reading label objects, designs, the clipboard file and clones.
+#include "stock/Gfiler.h"
+
+#include "platform/ansi.h"
+#include "platform/component.h"
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/registry.h"
+#include "platform/stream.h"
+#include "surface/GGraphc.h"
+#include "surface/GHandle.h"
+#include "surface/Gbasepnl.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+constexpr int PasteOffset = 15;
+
+// Destroys the objects of a list that could not be read to its end.
+void FreeAll(std::vector<TControl*>& Objects)
+{
+    for (auto it = Objects.rbegin(); it != Objects.rend(); ++it)
+        delete *it;
+    Objects.clear();
+}
+
+bool FileExists(const AnsiString& FileName)
+{
+    return !FileName.empty() && QFile::exists(AnsiToQString(FileName));
+}
+
+std::vector<uint8_t> ObjectListBytes(TGLabelObjectFiler& Filer, const std::vector<TControl*>& Objects)
+{
+    std::vector<uint8_t> data;
+    TValueWriter writer(data);
+    Filer.WriteObjectList(writer, Objects);
+    return data;
+}
+
+} // namespace
+
+void SaveFileAtomically(const AnsiString& FileName, const std::vector<uint8_t>& Data)
+{
+    QSaveFile file(AnsiToQString(FileName));
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(Format("Cannot create file %s", FileName));
+    const auto size = static_cast<qint64>(Data.size());
+    if (file.write(reinterpret_cast<const char*>(Data.data()), size) != size || !file.commit())
+        throw EWriteError("Stream write error");
+}
+
+void TGLabelObjectFiler::WriteObjectList(TValueWriter& Writer, const std::vector<TControl*>& Objects)
+{
+    Writer.WriteListBegin();
+    for (TControl* obj : Objects) {
+        const TComponentClass* cls = TClassRegistry::Instance().ClassOf(*obj);
+        // An object no reader could create would make the whole file unreadable.
+        if (!cls || !cls->Properties)
+            throw EWriteError(Format("Cannot write %s: its class is not registered", obj->Name()));
+        Writer.WriteSignature();
+        Writer.WriteStr(cls->Name);
+        Writer.WriteStr(obj->Name());
+        WriteProperties(Writer, *obj, *cls->Properties);
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+    }
+    Writer.WriteListEnd();
+}
+
+AnsiString TGLabelObjectFiler::UniqueComponentName(const TComponent* Owner, const AnsiString& StoredName)
+{
+    for (int n = 0; n <= 1000; ++n) {
+        AnsiString name = "Component" + std::to_string(n);
+        if (!Owner || !Owner->FindComponent(name))
+            return name;
+    }
+    return StoredName;
+}
+
+TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent* Owner, TWinControl* Parent)
+{
+    Reader.ReadSignature();
+    int flags = 0;
+    int32_t childPos = -1;
+    Reader.ReadPrefix(flags, childPos);
+    const AnsiString className = Reader.ReadStr();
+    const TComponentClass& cls = TClassRegistry::Instance().GetClass(className);
+    std::unique_ptr<TComponent> created(cls.Create(Owner));
+    auto* obj = dynamic_cast<TControl*>(created.get());
+    if (!obj || !cls.Properties)
+        throw EReadError("Invalid stream format");
+    obj->SetState(TComponentStateFlag::csLoading, true);
+    obj->SetState(TComponentStateFlag::csReading, true);
+    obj->SetParent(Parent);
+
+    const AnsiString stored = Reader.ReadStr();
+    const AnsiString name = UniqueComponentName(NameOwner ? NameOwner : Owner, stored);
+    if (!name.empty()) {
+        obj->ValidateRename(name);
+        obj->SetName(name);
+    }
+
+    while (!Reader.EndOfList()) {
+        const AnsiString path = Reader.ReadStr();
+        ReadProperty(Reader, *obj, *cls.Properties, path);
+    }
+    Reader.ReadListEnd();
+    // Label objects hold no child controls.
+    if (!Reader.EndOfList())
+        throw EReadError("Invalid stream format");
+    Reader.ReadListEnd();
+
+    if (PasteMode) {
+        obj->SetTop(obj->Top() + PasteOffset);
+        obj->SetLeft(obj->Left() + PasteOffset);
+    }
+    obj->SetState(TComponentStateFlag::csReading, false);
+    created.release();
+    return obj;
+}
+
+std::vector<TControl*> TGLabelObjectFiler::ReadObjectList(
+    TValueReader& Reader, TComponent* Owner, TWinControl* Parent)
+{
+    std::vector<TControl*> read;
+    try {
+        Reader.ReadListBegin();
+        while (!Reader.EndOfList())
+            read.push_back(ReadObjectRecord(Reader, Owner, Parent));
+        for (TControl* obj : read)
+            TLoadedAccess::CallLoaded(obj);
+        Reader.ReadListEnd();
+    } catch (...) {
+        FreeAll(read);
+        throw;
+    }
+    return read;
+}
+
+void TGLabelObjectFiler::WriteDesign(TGBasePanel* Panel, const AnsiString& FileName, const TLabelLayout& Layout)
+{
+    std::vector<TControl*> objects;
+    for (int i = 0; i < Panel->ControlCount(); ++i)
+        if (Panel->Controls(i) != static_cast<TControl*>(Panel->SelectionHandle()))
+            objects.push_back(Panel->Controls(i));
+    std::vector<uint8_t> data;
+    {
+        TValueWriter writer(data);
+        WriteObjectList(writer, objects);
+        WriteLayoutList(writer, Layout);
+    }
+    SaveFileAtomically(FileName, data);
+}
+
+bool TGLabelObjectFiler::ReadDesign(
+    TComponent* Owner, TGBasePanel* Panel, TLabelLayout& Layout, const AnsiString& FileName)
+{
+    if (!FileExists(FileName))
+        return false;
+    auto reader = TValueReader::FromFile(FileName);
+    ReadDesignFrom(*reader, Owner, Panel, Layout);
+    return true;
+}
+
+void TGLabelObjectFiler::ReadDesignFrom(
+    TValueReader& Reader, TComponent* Owner, TGBasePanel* Panel, TLabelLayout& Layout)
+{
+    NameOwner = Owner;
+    std::vector<TControl*> read = ReadObjectList(Reader, Owner, Panel);
+    try {
+        Layout = ReadLayoutList(Reader);
+    } catch (...) {
+        FreeAll(read);
+        throw;
+    }
+}
+
+void TGLabelObjectFiler::WriteSelection(TGHandle* Handle, const AnsiString& FileName)
+{
+    if (!Handle || !Handle->HasSelection())
+        return;
+    std::vector<TControl*> objects;
+    for (int i = 0; i < Handle->SelectedCount(); ++i)
+        objects.push_back(Handle->SelectedObject(i));
+    SaveFileAtomically(FileName, ObjectListBytes(*this, objects));
+}
+
+void TGLabelObjectFiler::WriteObject(TGGraphicControl* Object, const AnsiString& FileName)
+{
+    SaveFileAtomically(FileName, ObjectListBytes(*this, { Object }));
+}
+
+void TGLabelObjectFiler::PasteObjects(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)
+{
+    if (!FileExists(FileName))
+        return;
+    auto reader = TValueReader::FromFile(FileName);
+    NameOwner = Owner;
+    PasteMode = true;
+    ReadObjectList(*reader, Owner, Panel);
+}
+
+TControl* TGLabelObjectFiler::DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
+{
+    const std::vector<uint8_t> data = ObjectListBytes(*this, { Object });
+    TValueReader reader(data);
+    NameOwner = Owner;
+    PasteMode = false;
+    std::vector<TControl*> read = ReadObjectList(reader, Owner, Parent);
+    return read.empty() ? nullptr : read.front();
+}
+
+void InstallObjectFiler()
+{
+    TGGraphicControl::DuplicateObject = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
+        TGLabelObjectFiler().DuplicateObject(Source, Owner, Parent);
+    };
+    TGBasePanel::WriteSelectionHook = [](TGHandle* Handle, const AnsiString& FileName) {
+        TGLabelObjectFiler().WriteSelection(Handle, FileName);
+    };
+    TGBasePanel::WriteObjectHook = [](TGGraphicControl* Object, const AnsiString& FileName) {
+        TGLabelObjectFiler().WriteObject(Object, FileName);
+    };
+    TGBasePanel::PasteObjectsHook = [](TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName) {
+        TGLabelObjectFiler().PasteObjects(Owner, Panel, FileName);
+    };
+}
