@@ -92,13 +92,13 @@ struct TOtherState {
     virtual ~TOtherState() = default;
 };
 
-enum TTestAlignment { taLeftJustify, taRightJustify, taCenter };
+// The platform's TAlignment stands in for any enumeration property.
 
 class TTestLabel : public TOtherState, public TTestControl {
 public:
     using TTestControl::TTestControl;
-    TTestAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TTestAlignment v) { FAlignment = v; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment v) { FAlignment = v; }
     Extended Angle = 0;
     TColor colorHighlight = 0xFFFF00;
     AnsiString Caption;
@@ -110,7 +110,7 @@ public:
     Bytes Picture;
 
 private:
-    TTestAlignment FAlignment = taLeftJustify;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 const TPropertyTable& TestLabelProperties()
