@@ -704,8 +704,7 @@ TTextMetric TCanvas::GetTextMetrics() const
 
 int TCanvas::TextWidth(const AnsiString& Text) const
 {
-    QFontMetrics fm(FFont->ToQFont(FTextAntialias));
-    return fm.horizontalAdvance(FontText(Text, FFont->IsSymbolFont()));
+    return Round(FontTextWidth(FFont->ToQFont(FTextAntialias), Text, FFont->IsSymbolFont()));
 }
 
 int TCanvas::TextHeight(const AnsiString& Text) const
@@ -732,7 +731,6 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
     if (clip.IsEmpty())
         return;
     QFont f = FFont->ToQFont(FTextAntialias);
-    QString text = FontText(Text, FFont->IsSymbolFont());
     QFontMetrics fm(f);
     bool opaque = FBkMode == TBkMode::Opaque;
     QPainter p(&surface.Image());
@@ -748,10 +746,10 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
     if (FFont->Escapement() != 0)
         p.rotate(-FFont->Escapement() / 10.0);
     if (opaque && !Clip)
-        p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.ascent() + fm.descent()), QColor(ToQRgb(FBkColor)));
-    p.setFont(f);
+        p.fillRect(QRect(0, 0, TextWidth(Text), fm.ascent() + fm.descent()),
+                   QColor(ToQRgb(FBkColor)));
     p.setPen(QColor(ToQRgb(FTextColor)));
-    p.drawText(QPoint(0, fm.ascent()), text);
+    DrawFontText(p, QPointF(0, fm.ascent()), f, Text, FFont->IsSymbolFont());
 }
 
 void TCanvas::TextOut(int X, int Y, const AnsiString& Text)

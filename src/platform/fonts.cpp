@@ -1,14 +1,19 @@
-// Font set-up of the platform: the bundled symbol font and the symbol-font text rule.
+// Font set-up of the platform: the bundled symbol font and how symbol-font text is drawn.
 #include "platform/fonts.h"
 
 #include "platform/ansi.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QRawFont>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -24,6 +29,73 @@ uint16_t BigEndian16(const QByteArray& Table, int Offset)
     if (Offset + 1 >= Table.size())
         return 0;
     return static_cast<uint16_t>((uint8_t(Table[Offset]) << 8) | uint8_t(Table[Offset + 1]));
+}
+
+// Draws the Unicode equivalents of symbol codes; asked for by name, since fallback could pick
+// a colour-emoji font for some of them.
+constexpr const char* kFallbackFamily = "Symbola";
+
+constexpr int kFirstCode = 32;
+
+// The code points that stand in for codes 32..255 of a symbol font; 0 where none does.
+struct TSymbolMap {
+    std::string_view Name;
+    std::array<char32_t, 256 - kFirstCode> Points;
+};
+
+constexpr TSymbolMap kSymbolMaps[] = {
+#include "platform/symbolmaps.inc"
+};
+
+const TSymbolMap* FindSymbolMap(const QString& Family)
+{
+    QByteArray name = Family.toLower().toLatin1();
+    for (const TSymbolMap& m : kSymbolMaps)
+        if (m.Name == std::string_view(name.constData(), size_t(name.size())))
+            return &m;
+    return nullptr;
+}
+
+using TOwnGlyphs = std::array<bool, 256>;
+
+// The codes the font draws with glyphs of its own: none unless the family itself is installed
+// (fontconfig would otherwise hand over some other font, whose letters are no symbols).
+TOwnGlyphs OwnGlyphs(const QString& Family)
+{
+    static std::mutex lock;
+    static std::map<QString, TOwnGlyphs> known;
+    std::lock_guard guard(lock);
+    QString key = Family.toLower();
+    auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    TOwnGlyphs own{};
+    QFont probe(Family);
+    probe.setPixelSize(64);
+    probe.setStyleStrategy(QFont::NoFontMerging);
+    if (QFontInfo(probe).family().compare(Family, Qt::CaseInsensitive) == 0) {
+        QRawFont raw = QRawFont::fromFont(probe);
+        for (int c = 0; c < 256 && raw.isValid(); ++c) {
+            QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(char16_t(c))));
+            own[size_t(c)] = !glyphs.isEmpty() && glyphs.front() != 0;
+        }
+    }
+    return known.emplace(key, own).first->second;
+}
+
+// Font with the fallback family in its place, at the same pixel size and style.
+QFont FallbackFont(const QFont& Font)
+{
+    static const bool installed = QFontInfo(QFont(kFallbackFamily))
+                                      .family()
+                                      .compare(kFallbackFamily, Qt::CaseInsensitive) == 0;
+    QFont f(Font);
+    f.setFamilies({QString::fromLatin1(kFallbackFamily)});
+    int strategy = f.styleStrategy();
+    // Without the font, letting Qt find the code point elsewhere beats drawing boxes.
+    strategy = installed ? (strategy | QFont::NoFontMerging) : (strategy & ~QFont::NoFontMerging);
+    f.setStyleStrategy(QFont::StyleStrategy(strategy));
+    return f;
 }
 
 } // namespace
@@ -44,15 +116,65 @@ bool IsSymbolFontName(const AnsiString& Name)
     return std::find(kSymbolFonts.begin(), kSymbolFonts.end(), lower) != kSymbolFonts.end();
 }
 
-QString FontText(const AnsiString& Text, bool SymbolFont)
+std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool SymbolFont)
 {
-    if (!SymbolFont)
-        return AnsiToQString(Text);
-    QString out;
-    out.reserve(qsizetype(Text.size()));
-    for (char c : Text)
-        out += QChar(char16_t(uint8_t(c)));
-    return out;
+    std::vector<TFontRun> runs;
+    if (Text.empty())
+        return runs;
+    if (!SymbolFont) {
+        QString text = AnsiToQString(Text);
+        runs.push_back({Font, text, QFontMetricsF(Font).horizontalAdvance(text)});
+        return runs;
+    }
+    enum class TSource { Own, Fallback, Blank };
+    const TOwnGlyphs own = OwnGlyphs(Font.family());
+    const TSymbolMap* map = FindSymbolMap(Font.family());
+    const QFont fallback = FallbackFont(Font);
+    // Whole pixels, so a blank measures the same on the screen as on paper.
+    const qreal blank = std::round(QFontMetricsF(Font).averageCharWidth());
+    std::vector<TSource> sources;
+    for (char ch : Text) {
+        const int c = uint8_t(ch);
+        const char32_t point = map && c >= kFirstCode ? map->Points[size_t(c - kFirstCode)] : 0;
+        TSource source = own[size_t(c)] ? TSource::Own : point ? TSource::Fallback : TSource::Blank;
+        if (sources.empty() || sources.back() != source) {
+            sources.push_back(source);
+            runs.push_back({source == TSource::Fallback ? fallback : Font, QString(), 0});
+        }
+        TFontRun& run = runs.back();
+        if (source == TSource::Own)
+            run.Text += QChar(char16_t(c));
+        else if (source == TSource::Fallback)
+            run.Text += QString::fromUcs4(&point, 1);
+        else
+            run.Width += blank;
+    }
+    for (TFontRun& run : runs)
+        if (!run.Text.isEmpty())
+            run.Width = QFontMetricsF(run.Font).horizontalAdvance(run.Text);
+    return runs;
+}
+
+qreal FontTextWidth(const QFont& Font, const AnsiString& Text, bool SymbolFont)
+{
+    qreal width = 0;
+    for (const TFontRun& run : FontRuns(Font, Text, SymbolFont))
+        width += run.Width;
+    return width;
+}
+
+void DrawFontText(
+    QPainter& P, const QPointF& Origin, const QFont& Font, const AnsiString& Text, bool SymbolFont)
+{
+    qreal x = Origin.x();
+    for (const TFontRun& run : FontRuns(Font, Text, SymbolFont)) {
+        if (!run.Text.isEmpty()) {
+            P.setFont(run.Font);
+            P.drawText(QPointF(x, Origin.y()), run.Text);
+        }
+        x += run.Width;
+    }
+    P.setFont(Font);
 }
 
 int CellHeightToPixelSize(const QFont& Font, int CellHeight)

@@ -3,6 +3,7 @@
 
 #include "platform/ansi.h"
 #include "platform/colors.h"
+#include "platform/fonts.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -238,10 +239,8 @@ void TPainterReport::DoTextRect(const TRect& Rect, double X, double Y, const Ans
     p->setClipRect(FillArea(Rect), FClip ? Qt::IntersectClip : Qt::ReplaceClip);
     p->translate(XI2D(X), YI2D(Y));
     p->rotate(-font.Rotation);
-    p->setFont(q);
     p->setPen(ReportColor(font.Color));
-    QFontMetricsF fm(q);
-    p->drawText(QPointF(0, fm.ascent()), ReportText(font, Text));
+    DrawFontText(*p, QPointF(0, QFontMetricsF(q).ascent()), q, Text, IsSymbolFontName(font.Name));
     p->restore();
 }
 

@@ -80,11 +80,6 @@ QFont ReportQFont(const TReportFont& Font, int YDPI)
     return f;
 }
 
-QString ReportText(const TReportFont& Font, const AnsiString& Text)
-{
-    return FontText(Text, IsSymbolFontName(Font.Name));
-}
-
 TBaseReport::TBaseReport() = default;
 TBaseReport::~TBaseReport() = default;
 
@@ -337,9 +332,9 @@ void TBaseReport::UpdateLineHeight()
 
 double TBaseReport::TextWidth(const AnsiString& Text) const
 {
-    QFontMetricsF fm(ReportQFont(FFont, FMetrics.YDPI));
     // The font is laid out in square pixels of the vertical resolution.
-    return fm.horizontalAdvance(ReportText(FFont, Text)) / FMetrics.YDPI;
+    QFont font = ReportQFont(FFont, FMetrics.YDPI);
+    return FontTextWidth(font, Text, IsSymbolFontName(FFont.Name)) / FMetrics.YDPI;
 }
 
 bool TBaseReport::CanDraw(const char* Operation) const

@@ -258,5 +258,3 @@ void PaperSizeInches(int PaperCode, double& Width, double& Height);
 TDeviceMetrics PaperMetrics(const TDeviceMetrics& Device, int PaperCode, TOrientation Orientation);
 // The Qt font the report draws Font with on a device of YDPI pixels per inch.
 QFont ReportQFont(const TReportFont& Font, int YDPI);
-// Text as Qt draws it in Font: symbol fonts take the 8-bit codes as their glyphs.
-QString ReportText(const TReportFont& Font, const AnsiString& Text);
