@@ -658,6 +658,23 @@ TEST_F(PanelTest, ObjectCommandOnAnUnselectedObjectLeavesTheSelectionAlone)
     EXPECT_EQ(Panel->ObjectCount(), 0);
 }
 
+TEST_F(PanelTest, ObjectMenuDeleteFreesTheObjectItWasOpenedOn)
+{
+    TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
+    AddObject(Panel, Owner.get(), 100, 30, 20, 10);
+    Panel->SelectionHandle()->Select(a);
+    PickCaption = "Delete";
+    Changes = 0;
+    Panel->MouseMoveAt(TShiftState(), TPoint(110, 35)); // the handle lets go of the mouse
+    Panel->DblClickAt(mbLeft, TShiftState(), TPoint(110, 35));
+    Application->ProcessMessages();
+    ASSERT_FALSE(Popups.empty());
+    EXPECT_EQ(ObjectBounds(), std::vector<TRect>{Bounds(10, 5, 50, 20)});
+    // The press of the double-click had selected b alone, so the selection is empty now.
+    EXPECT_FALSE(Panel->SelectionHandle()->HasSelection());
+    EXPECT_GT(Changes, 0);
+}
+
 TEST_F(PanelTest, CtrlVReachingThePanelTwicePastesOnceAndAgainAfterASecond)
 {
     InstallFakeFiler();
