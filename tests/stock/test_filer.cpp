@@ -1,6 +1,8 @@
 // Object filer: record bytes, design files, reading rules, naming, paste offsets, damaged files.
 #include "stock/Gfiler.h"
 
+#include "objects/text/Gplabel.h"
+
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -491,6 +493,77 @@ TEST_F(FilerTest, CloneMakesACopyLowerInFrontAndSelectedInsteadOfTheSource)
     EXPECT_EQ(copy->Name(), "Component2");
     EXPECT_EQ(Panel->SelectionHandle()->SelectedCount(), 1);
     EXPECT_EQ(Panel->SelectionHandle()->SelectedObject(0), copy);
+}
+
+TEST_F(FilerTest, TextLabelWritesEveryChangedPropertyInDeclarationOrder)
+{
+    RegisterTextLabel();
+    auto* l = new TGPLabel(Form.get());
+    l->SetParent(Panel);
+    l->SetName("Special1");
+    l->SetBounds(4, 5, 60, 20);
+    l->SetAngle(90); // turning resets the alignment, so it comes first
+    l->SetAlignment(taCenter);
+    l->SetDepthHighlight(2);
+    l->SetDepthShadow(3);
+    l->SetDirectionHighlight(hdUp);
+    l->SetDirectionShadow(sdDown);
+    l->SetcolorHighlight(clRed);
+    l->SetcolorShadow(0x010203);
+    l->SetCaption("Hi");
+    l->Font()->SetName("Arial");
+    l->Font()->SetHeight(-13);
+    l->Font()->SetColor(clNavy);
+    l->Font()->SetStyle({ fsBold, fsItalic });
+    l->SetTransparent(true);
+    l->SetBackColor(clYellow);
+    const TRect r = l->BoundsRect(); // the turn may have swapped the box
+
+    std::vector<uint8_t> data;
+    {
+        TValueWriter w(data);
+        TGLabelObjectFiler().WriteObjectList(w, { l });
+    }
+    Bytes x;
+    x.b({ 0x01 }).tpf0().str("TGPLabel").str("Special1");
+    x.str("Left").b({ 0x02, r.Left }).str("Top").b({ 0x02, r.Top });
+    x.str("Width").b({ 0x02, r.Right - r.Left }).str("Height").b({ 0x02, r.Bottom - r.Top });
+    x.str("Alignment").ident("taCenter");
+    x.str("DepthHighlight").b({ 0x02, 2 }).str("DepthShadow").b({ 0x02, 3 });
+    x.str("DirectionHighlight").ident("hdUp").str("DirectionShadow").ident("sdDown");
+    x.str("colorHighlight").ident("clRed");
+    x.str("colorShadow").b({ 0x04, 0x03, 0x02, 0x01, 0x00 });
+    x.str("Angle").b({ 0x02, 90 });
+    x.str("Caption").string("Hi");
+    x.str("Font.Color").ident("clNavy").str("Font.Height").b({ 0x02, 0xF3 });
+    x.str("Font.Name").string("Arial");
+    x.str("Font.Style").b({ 0x0B }).str("fsBold").str("fsItalic").b({ 0x00 });
+    x.str("Transparent").b({ 0x09 });
+    x.str("BackColor").ident("clYellow");
+    x.b({ 0x00, 0x00, 0x00 });
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())).toHex(' ').toStdString(),
+        QByteArray(reinterpret_cast<const char*>(x.v.data()), qsizetype(x.v.size())).toHex(' ').toStdString());
+
+    // Unturned (reading Angle would reset the alignment), a copy read back writes the same bytes.
+    l->SetAngle(0);
+    l->SetAlignment(taCenter);
+    data.clear();
+    {
+        TValueWriter w(data);
+        TGLabelObjectFiler().WriteObjectList(w, { l });
+    }
+    TValueReader reader(data);
+    auto form2 = std::make_unique<TComponent>(nullptr);
+    auto* panel2 = new TGBasePanel(form2.get());
+    auto read = TGLabelObjectFiler().ReadObjectList(reader, form2.get(), panel2);
+    ASSERT_EQ(read.size(), 1u);
+    read[0]->SetName("Special1");
+    std::vector<uint8_t> again;
+    {
+        TValueWriter w(again);
+        TGLabelObjectFiler().WriteObjectList(w, read);
+    }
+    EXPECT_EQ(again, data);
 }
 
 // Every truncation and many random byte changes of a design either read or fail with a reading
