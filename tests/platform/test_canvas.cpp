@@ -369,7 +369,7 @@ TEST_F(CanvasTest, SymbolFontCodesDrawTheFontsOwnGlyphs)
     const QImage hand = render("Wingdings", char(0x47));
     EXPECT_NE(hand, blank);
     EXPECT_NE(hand, render("Arial", char(0x47)));
-    // A code the font lacks (0x5B) draws its missing-glyph box, not the hand.
+    // A code the font lacks (0x5B) draws its fallback symbol, not the hand.
     EXPECT_NE(hand, render("Wingdings", char(0x5B)));
     EXPECT_NE(render("Wingdings", char(0xE8)), hand);
     EXPECT_EQ(render("WingDings", char(0x47)), hand);
