@@ -14,7 +14,8 @@ int main(int argc, char** argv)
 
     // The main window frees the splash at the end of its first activation.
     auto* splash = new TSplashform;
-    splash->move((Screen->Width() - splash->width()) / 2, (Screen->Height() - splash->height()) / 2);
+    splash->move(
+        (Screen->Width() - splash->width()) / 2, (Screen->Height() - splash->height()) / 2);
     splash->show();
     Application->ProcessMessages();
 

@@ -38,8 +38,20 @@ namespace {
 
 // Which picture a tool or toggle button shows.
 enum class TIcon {
-    Pointer, Text, MultiLine, Counter, Symbol, Rectangle, Ellipse, RoundRect, Line, Image,
-    SuperShape, Grid, Snap, Art
+    Pointer,
+    Text,
+    MultiLine,
+    Counter,
+    Symbol,
+    Rectangle,
+    Ellipse,
+    RoundRect,
+    Line,
+    Image,
+    SuperShape,
+    Grid,
+    Snap,
+    Art
 };
 
 constexpr int IconSize = 22;
@@ -210,8 +222,8 @@ QToolButton* MakeToolButton(QWidget* Parent, const char* Name, const char* Hint,
     return b;
 }
 
-QPushButton* MakeExplorerButton(QWidget* Parent, const char* Name, const char* Caption,
-                                const char* Hint)
+QPushButton* MakeExplorerButton(
+    QWidget* Parent, const char* Name, const char* Caption, const char* Hint)
 {
     auto* b = new QPushButton(QString::fromLatin1(Caption), Parent);
     b->setObjectName(QLatin1String(Name));
@@ -240,7 +252,7 @@ QString ReadOutText(int Pixels)
 }
 
 TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const char* Name, const char* Caption,
-                   std::function<void()> Click = nullptr)
+    std::function<void()> Click = nullptr)
 {
     auto* item = new TMenuItem(Owner);
     if (Name)
@@ -254,7 +266,8 @@ TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const char* Name, const
 
 } // namespace
 
-TSpinButton::TSpinButton(QWidget* Parent) : QWidget(Parent)
+TSpinButton::TSpinButton(QWidget* Parent)
+    : QWidget(Parent)
 {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -265,7 +278,7 @@ TSpinButton::TSpinButton(QWidget* Parent) : QWidget(Parent)
     DownButton = new QToolButton(this);
     DownButton->setObjectName(QStringLiteral("DownButton"));
     DownButton->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {UpButton, DownButton}) {
+    for (QToolButton* b : { UpButton, DownButton }) {
         b->setFixedSize(18, 15);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
@@ -288,7 +301,8 @@ TMainScreenHooks& TMQMainScreen::Hooks()
 }
 
 TMQMainScreen::TMQMainScreen(QWidget* Parent)
-    : QMainWindow(Parent), FForm(std::make_unique<TComponent>(nullptr))
+    : QMainWindow(Parent)
+    , FForm(std::make_unique<TComponent>(nullptr))
 {
     FForm->SetName("MQMainScreen");
     setObjectName(QStringLiteral("MQMainScreen"));
@@ -310,9 +324,8 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     LabelPanel->OnMouseMove = [this](TComponent* Sender, TShiftState Shift, int X, int Y) {
         LabelPanelMouseMove(Sender, Shift, X, Y);
     };
-    LabelPanel->DroppedObjectEvent = [this](TComponent* Sender, const TRect& r) {
-        LabelPanelDroppedObjectEvent(Sender, r);
-    };
+    LabelPanel->DroppedObjectEvent
+        = [this](TComponent* Sender, const TRect& r) { LabelPanelDroppedObjectEvent(Sender, r); };
     // The default font until the preferences say otherwise.
     LabelPanel->SetParentFont(false);
     LabelPanel->Font()->SetName("Arial");
@@ -386,7 +399,7 @@ void TMQMainScreen::BuildTopBar(QWidget* Parent)
     CoordinateTop = new QLabel(QStringLiteral("Top:"), Panel4);
     CoordinateTop->setObjectName(QStringLiteral("CoordinateTop"));
     CoordinateTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {CoordinateLeft, CoordinateTop}) {
+    for (QLabel* l : { CoordinateLeft, CoordinateTop }) {
         l->setFont(sans);
         l->setFixedWidth(80);
     }
@@ -415,29 +428,28 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
         void (TMQMainScreen::*Click)();
     };
     const TTool tools[] = {
-        {&Pointerbutton, "Pointerbutton", "Selection tool", TIcon::Pointer,
-         &TMQMainScreen::PointerButtonClick},
-        {&DrawLabelButton, "DrawLabelButton", "Text tool", TIcon::Text,
-         &TMQMainScreen::DrawLabelButtonClick},
-        {&DrawMLTextButton, "DrawMLTextButton", "Multi-line text tool", TIcon::MultiLine,
-         &TMQMainScreen::DrawMLTextButtonClick},
-        {&DrawCounterbutton, "DrawCounterbutton", "Counter tool", TIcon::Counter,
-         &TMQMainScreen::DrawCounterbuttonClick},
-        {&DrawSymbolButton, "DrawSymbolButton", "Symbol tool", TIcon::Symbol,
-         &TMQMainScreen::DrawSymbolbuttonClick},
-        {&DrawRectanglebutton, "DrawRectanglebutton", "Rectangle tool", TIcon::Rectangle,
-         &TMQMainScreen::DrawRectangleButtonClick},
-        {&DrawEllipseButton, "DrawEllipseButton", "Ellipse tool", TIcon::Ellipse,
-         &TMQMainScreen::DrawEllipsebuttonClick},
-        {&DrawRoundrectbutton, "DrawRoundrectbutton", "Round Rectangle tool", TIcon::RoundRect,
-         &TMQMainScreen::DrawRoundRectButtonClick},
-        {&DrawLinebutton, "DrawLinebutton", "Line Tool", TIcon::Line,
-         &TMQMainScreen::DrawLinebuttonClick},
-        {&DrawImageButton, "DrawImageButton", "Clip Art Tool", TIcon::Image,
-         &TMQMainScreen::DrawImageButtonClick},
-        {&DrawSupershape, "DrawSupershape",
-         "Supershape tool \rMulti-purpose shapes and surfaces", TIcon::SuperShape,
-         &TMQMainScreen::DrawSupershapeClick},
+        { &Pointerbutton, "Pointerbutton", "Selection tool", TIcon::Pointer,
+            &TMQMainScreen::PointerButtonClick },
+        { &DrawLabelButton, "DrawLabelButton", "Text tool", TIcon::Text,
+            &TMQMainScreen::DrawLabelButtonClick },
+        { &DrawMLTextButton, "DrawMLTextButton", "Multi-line text tool", TIcon::MultiLine,
+            &TMQMainScreen::DrawMLTextButtonClick },
+        { &DrawCounterbutton, "DrawCounterbutton", "Counter tool", TIcon::Counter,
+            &TMQMainScreen::DrawCounterbuttonClick },
+        { &DrawSymbolButton, "DrawSymbolButton", "Symbol tool", TIcon::Symbol,
+            &TMQMainScreen::DrawSymbolbuttonClick },
+        { &DrawRectanglebutton, "DrawRectanglebutton", "Rectangle tool", TIcon::Rectangle,
+            &TMQMainScreen::DrawRectangleButtonClick },
+        { &DrawEllipseButton, "DrawEllipseButton", "Ellipse tool", TIcon::Ellipse,
+            &TMQMainScreen::DrawEllipsebuttonClick },
+        { &DrawRoundrectbutton, "DrawRoundrectbutton", "Round Rectangle tool", TIcon::RoundRect,
+            &TMQMainScreen::DrawRoundRectButtonClick },
+        { &DrawLinebutton, "DrawLinebutton", "Line Tool", TIcon::Line,
+            &TMQMainScreen::DrawLinebuttonClick },
+        { &DrawImageButton, "DrawImageButton", "Clip Art Tool", TIcon::Image,
+            &TMQMainScreen::DrawImageButtonClick },
+        { &DrawSupershape, "DrawSupershape", "Supershape tool \rMulti-purpose shapes and surfaces",
+            TIcon::SuperShape, &TMQMainScreen::DrawSupershapeClick },
     };
     // GroupIndex 1: exactly one tool down once one has been pressed; none at start.
     ToolGroup = new QButtonGroup(Panel2);
@@ -453,8 +465,8 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
 
     ZoomSpinner = new TSpinButton(Panel2);
     ZoomSpinner->setObjectName(QStringLiteral("ZoomSpinner"));
-    ZoomSpinner->setToolTip(HintText(
-        "Press plus (+) or minus (-) to \rincrease or decrease the zoom percentage"));
+    ZoomSpinner->setToolTip(
+        HintText("Press plus (+) or minus (-) to \rincrease or decrease the zoom percentage"));
     ZoomSpinner->OnUpClick = [this] { ZoomSpinnerUpClick(); };
     ZoomSpinner->OnDownClick = [this] { ZoomSpinnerDownClick(); };
     row->addWidget(ZoomSpinner);
@@ -524,14 +536,14 @@ void TMQMainScreen::BuildBottomBar(QWidget* Parent)
         "QPushButton { color: white; border: 1px solid transparent; border-radius: 3px;"
         " padding: 2px 10px; font-weight: bold; }"
         "QPushButton:hover { border-color: #e0e0e0; background: #8c8c8c; }"
-        "QPushButton:pressed { background: #6e6e6e; }"));
+        "QPushButton:pressed { background: #6e6e6e; }"
+        "QPushButton:disabled { color: #b4b4b4; }"));
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(4);
 
     SaveButton = MakeExplorerButton(Panel1, "SaveButton", "&Save", "Click to save changes");
-    CancelButton =
-        MakeExplorerButton(Panel1, "CancelButton", "&Cancel", "Click to cancel changes");
+    CancelButton = MakeExplorerButton(Panel1, "CancelButton", "&Cancel", "Click to cancel changes");
     PrintNow = MakeExplorerButton(Panel1, "PrintNow", "&Print/Preview", nullptr);
     Helpbutton = MakeExplorerButton(Panel1, "Helpbutton", "Help", "Click for Windows help");
     MouseHelpButton = MakeExplorerButton(Panel1, "MouseHelpButton", "", nullptr);
@@ -567,11 +579,10 @@ void TMQMainScreen::BuildMenus()
 
     FileMenu = AddItem(owner, root, "FileMenu", "&File");
     New1 = AddItem(owner, FileMenu, "New1", "&New");
-    mnuNewFromTemplate = AddItem(owner, New1, "mnuNewFromTemplate", "From Template",
-                                 [this] { mnuNewFromTemplateClick(); });
-    mnuNewUserDefinedLayout = AddItem(owner, New1, "mnuNewUserDefinedLayout",
-                                      "User Defined Layout",
-                                      [this] { mnuNewUserDefinedLayoutClick(); });
+    mnuNewFromTemplate = AddItem(
+        owner, New1, "mnuNewFromTemplate", "From Template", [this] { mnuNewFromTemplateClick(); });
+    mnuNewUserDefinedLayout = AddItem(owner, New1, "mnuNewUserDefinedLayout", "User Defined Layout",
+        [this] { mnuNewUserDefinedLayoutClick(); });
     Open1 = AddItem(owner, FileMenu, "Open1", "&Open", [this] { Open1Click(); });
     Delete1 = AddItem(owner, FileMenu, "Delete1", "&Delete", [this] { Delete1Click(); });
     AddItem(owner, FileMenu, "N2", "-");
@@ -579,22 +590,21 @@ void TMQMainScreen::BuildMenus()
     mnuSave->SetShortCut(ShortCut('S', ssCtrl));
     mnuSaveAs = AddItem(owner, FileMenu, "mnuSaveAs", "Save &As...", [this] { mnuSaveAsClick(); });
     AddItem(owner, FileMenu, "N4", "-");
-    mnuPrint = AddItem(owner, FileMenu, "mnuPrint", "&Print or Preview",
-                       [this] { mnuPrintClick(); });
+    mnuPrint
+        = AddItem(owner, FileMenu, "mnuPrint", "&Print or Preview", [this] { mnuPrintClick(); });
     PrinterFineTuning1 = AddItem(owner, FileMenu, "PrinterFineTuning1", "Printer Fine &Tuning",
-                                 [this] { PrinterFineTuning1Click(); });
+        [this] { PrinterFineTuning1Click(); });
     AddItem(owner, FileMenu, "N3", "-");
     Exit1 = AddItem(owner, FileMenu, "Exit1", "E&xit", [this] { Exit1Click(); });
 
     Edit1 = AddItem(owner, root, "Edit1", "&Edit");
-    mnuDefaultFont = AddItem(owner, Edit1, "mnuDefaultFont", "&Default Font - ",
-                             [this] { mnuDefaultFontClick(); });
+    mnuDefaultFont = AddItem(
+        owner, Edit1, "mnuDefaultFont", "&Default Font - ", [this] { mnuDefaultFontClick(); });
     ChangeLabelLayout1 = AddItem(owner, Edit1, "ChangeLabelLayout1", "Change Label Layout");
     mnuChangeFromTemplate = AddItem(owner, ChangeLabelLayout1, "mnuChangeFromTemplate",
-                                    "From Template", [this] { mnuChangeFromTemplateClick(); });
-    mnuChangeUserDefinedLayout =
-        AddItem(owner, ChangeLabelLayout1, "mnuChangeUserDefinedLayout", "User Defined Layout",
-                [this] { mnuChangeUserDefinedLayoutClick(); });
+        "From Template", [this] { mnuChangeFromTemplateClick(); });
+    mnuChangeUserDefinedLayout = AddItem(owner, ChangeLabelLayout1, "mnuChangeUserDefinedLayout",
+        "User Defined Layout", [this] { mnuChangeUserDefinedLayoutClick(); });
 
     Help1 = AddItem(owner, root, "Help1", "&Help");
     Contents1 = AddItem(owner, Help1, "Contents1", "&Contents", [this] { Contents1Click(); });
@@ -626,31 +636,31 @@ void TMQMainScreen::BuildWhatsThis()
         "Press plus (+) or minus (-) to increase or decrease the zoom view percentage.\r\n\r\n"
         "NOTE: WYSIWYG Accuracy is best at 100%");
     const std::pair<QWidget*, const char*> texts[] = {
-        {CancelButton, "Click here to cancel changes to this label"},
-        {CloseButton, "Click here to exit Marquetel"},
-        {DrawCounterbutton, "Click here to draw a counter (serial number) object on the label"},
-        {DrawEllipseButton, "Click here to draw an ellipse (circular) object on the label"},
-        {DrawImageButton, "Click here to draw an image (clip art) object on the label"},
-        {DrawLabelButton, "Click here to draw a text object on the label"},
-        {DrawLinebutton,
-         "Click here to draw a line object on the label. You can change the line to horizontal, "
-         "vertical or angled by right clicking on it and selecting the Style option from the "
-         "menu."},
-        {DrawMLTextButton, "Click here to draw a multi-line text object on the label"},
-        {DrawRectanglebutton, "Click here to draw a rectangle object on the label"},
-        {DrawRoundrectbutton, "Click here to draw a rounded rectangle object on the label"},
-        {DrawSupershape, "Click here to draw a SuperShape object on the label"},
-        {DrawSymbolButton, "Click here to draw a symbol object on the label"},
-        {Helpbutton, "Click to bring up Windows Help for the program"},
-        {Pointerbutton,
-         "Click here to use the pointer tool, for selecting and moving objects on the label"},
-        {SaveButton, "Click here to save changes to this label"},
-        {ShowArt,
-         "Check here to toggle viewing of any art that is preprinted on this label. This "
-         "includes any non-printable areas, like the center of an audio cassette label."},
-        {ShowGrid, "Check here to toggle showing the grid"},
-        {SnapToGrid,
-         "Click here to toggle having objects snap to the grid when moved with the mouse"},
+        { CancelButton, "Click here to cancel changes to this label" },
+        { CloseButton, "Click here to exit Marquetel" },
+        { DrawCounterbutton, "Click here to draw a counter (serial number) object on the label" },
+        { DrawEllipseButton, "Click here to draw an ellipse (circular) object on the label" },
+        { DrawImageButton, "Click here to draw an image (clip art) object on the label" },
+        { DrawLabelButton, "Click here to draw a text object on the label" },
+        { DrawLinebutton,
+            "Click here to draw a line object on the label. You can change the line to horizontal, "
+            "vertical or angled by right clicking on it and selecting the Style option from the "
+            "menu." },
+        { DrawMLTextButton, "Click here to draw a multi-line text object on the label" },
+        { DrawRectanglebutton, "Click here to draw a rectangle object on the label" },
+        { DrawRoundrectbutton, "Click here to draw a rounded rectangle object on the label" },
+        { DrawSupershape, "Click here to draw a SuperShape object on the label" },
+        { DrawSymbolButton, "Click here to draw a symbol object on the label" },
+        { Helpbutton, "Click to bring up Windows Help for the program" },
+        { Pointerbutton,
+            "Click here to use the pointer tool, for selecting and moving objects on the label" },
+        { SaveButton, "Click here to save changes to this label" },
+        { ShowArt,
+            "Check here to toggle viewing of any art that is preprinted on this label. This "
+            "includes any non-printable areas, like the center of an audio cassette label." },
+        { ShowGrid, "Check here to toggle showing the grid" },
+        { SnapToGrid,
+            "Click here to toggle having objects snap to the grid when moved with the mouse" },
     };
     for (const auto& [control, text] : texts)
         ODSHelp1->Add(control, QString::fromLatin1(text));
@@ -660,10 +670,7 @@ void TMQMainScreen::BuildWhatsThis()
     MouseHelpButton->setIcon(ODSHelp1->MouseHelpAction()->icon());
 }
 
-void TMQMainScreen::SetSplash(TSplashform* Splash)
-{
-    FSplash = Splash;
-}
+void TMQMainScreen::SetSplash(TSplashform* Splash) { FSplash = Splash; }
 
 // ---- start-up and shutdown
 
@@ -750,7 +757,8 @@ void TMQMainScreen::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     // Without a window manager the window may never become active; start up anyway.
     if (Loading && !FActivated)
-        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
 void TMQMainScreen::closeEvent(QCloseEvent* Event)
@@ -768,8 +776,8 @@ void TMQMainScreen::SetChangesMade(bool Value)
 {
     FChangesMade = Value;
     CancelButton->setVisible(Value);
-    SaveButton->setText(CurrentFileName.empty() ? QStringLiteral("&Save As")
-                                                : QStringLiteral("&Save"));
+    SaveButton->setText(
+        CurrentFileName.empty() ? QStringLiteral("&Save As") : QStringLiteral("&Save"));
     mnuSave->SetEnabled(!CurrentFileName.empty());
     SaveButton->setVisible(FChangesMade);
 }
@@ -826,10 +834,7 @@ void TMQMainScreen::LabelPanelMouseMove(TComponent*, TShiftState, int X, int Y)
 
 // ---- layout
 
-void TMQMainScreen::LoadDefaultTemplateValues()
-{
-    Layout.Assign(DefaultLabelLayout());
-}
+void TMQMainScreen::LoadDefaultTemplateValues() { Layout.Assign(DefaultLabelLayout()); }
 
 void TMQMainScreen::SetLabelSizeFromInches(const AnsiString& Shape, Double Height, Double Width)
 {
@@ -871,9 +876,8 @@ bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
     auto* key = static_cast<QKeyEvent*>(Event);
     // A key the focused widget ignores travels up to its parents as the same event: the window
     // sees it once.
-    const bool propagated = Event == FLastKeyEvent && FLastKeyWidget
-                            && FLastKeyWidget != widget && widget->isAncestorOf(FLastKeyWidget)
-                            && key->timestamp() == FLastKeyTime;
+    const bool propagated = Event == FLastKeyEvent && FLastKeyWidget && FLastKeyWidget != widget
+        && widget->isAncestorOf(FLastKeyWidget) && key->timestamp() == FLastKeyTime;
     FLastKeyEvent = Event;
     FLastKeyWidget = widget;
     FLastKeyTime = key->timestamp();
@@ -895,11 +899,21 @@ void TMQMainScreen::FormKeyDown(TComponent*, uint16_t& Key, TShiftState Shift)
 {
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
     switch (Key) {
-    case VK_PRIOR: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case VK_NEXT: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case VK_HOME: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
-    case VK_END: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
-    default: LabelPanel->KeyDown(Key, Shift); break;
+    case VK_PRIOR:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case VK_NEXT:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case VK_HOME:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case VK_END:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        LabelPanel->KeyDown(Key, Shift);
+        break;
     }
 }
 
@@ -930,15 +944,9 @@ void TMQMainScreen::ZoomStep(bool Up)
     Loading = false;
 }
 
-void TMQMainScreen::ZoomSpinnerUpClick()
-{
-    ZoomStep(true);
-}
+void TMQMainScreen::ZoomSpinnerUpClick() { ZoomStep(true); }
 
-void TMQMainScreen::ZoomSpinnerDownClick()
-{
-    ZoomStep(false);
-}
+void TMQMainScreen::ZoomSpinnerDownClick() { ZoomStep(false); }
 
 // ---- tools and toggles
 
@@ -959,15 +967,9 @@ void TMQMainScreen::DrawLinebuttonClick() { SetTool(psLine); }
 void TMQMainScreen::DrawImageButtonClick() { SetTool(psImage); }
 void TMQMainScreen::DrawSupershapeClick() { SetTool(psSuperShape); }
 
-void TMQMainScreen::ShowGridClick()
-{
-    LabelPanel->SetShowGrid(ShowGrid->isChecked());
-}
+void TMQMainScreen::ShowGridClick() { LabelPanel->SetShowGrid(ShowGrid->isChecked()); }
 
-void TMQMainScreen::SnapToGridClick()
-{
-    LabelPanel->SetSnapToGrid(SnapToGrid->isChecked());
-}
+void TMQMainScreen::SnapToGridClick() { LabelPanel->SetSnapToGrid(SnapToGrid->isChecked()); }
 
 // ---- default font and art
 
@@ -992,15 +994,9 @@ void TMQMainScreen::mnuDefaultFontClick()
     SavePreferences();
 }
 
-void TMQMainScreen::SetArtButton()
-{
-    ShowArt->setEnabled(!Layout.ArtName.empty());
-}
+void TMQMainScreen::SetArtButton() { ShowArt->setEnabled(!Layout.ArtName.empty()); }
 
-void TMQMainScreen::ShowArtClick()
-{
-    DoDrawArt();
-}
+void TMQMainScreen::ShowArtClick() { DoDrawArt(); }
 
 void TMQMainScreen::DoDrawArt()
 {
@@ -1069,15 +1065,9 @@ void TMQMainScreen::CloseButtonClick()
     FClosingFromExit = false;
 }
 
-void TMQMainScreen::Exit1Click()
-{
-    CloseButtonClick();
-}
+void TMQMainScreen::Exit1Click() { CloseButtonClick(); }
 
-void TMQMainScreen::PrintNowClick()
-{
-    mnuPrintClick();
-}
+void TMQMainScreen::PrintNowClick() { mnuPrintClick(); }
 
 void TMQMainScreen::PrinterFineTuning1Click()
 {
@@ -1085,25 +1075,13 @@ void TMQMainScreen::PrinterFineTuning1Click()
         Hooks().PrinterFineTuning(*this);
 }
 
-void TMQMainScreen::HelpbuttonClick()
-{
-    ShowHelpContext(1073);
-}
+void TMQMainScreen::HelpbuttonClick() { ShowHelpContext(1073); }
 
-void TMQMainScreen::MouseHelpButtonClick()
-{
-    TWhatsThisHelp::EnterWhatsThisMode();
-}
+void TMQMainScreen::MouseHelpButtonClick() { TWhatsThisHelp::EnterWhatsThisMode(); }
 
-void TMQMainScreen::WhatsthisClick()
-{
-    ODSHelp1->WhatsthisAction()->trigger();
-}
+void TMQMainScreen::WhatsthisClick() { ODSHelp1->WhatsthisAction()->trigger(); }
 
-void TMQMainScreen::Contents1Click()
-{
-    ShowHelpContents();
-}
+void TMQMainScreen::Contents1Click() { ShowHelpContents(); }
 
 void TMQMainScreen::About1Click()
 {

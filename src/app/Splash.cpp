@@ -30,8 +30,8 @@ QFont ArialOfHeight(int PixelHeight, bool Bold = false, bool Italic = false)
     return f;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, const QFont& Font,
-                  int X, int Y)
+QLabel* MakeLabel(
+    QWidget* Parent, const char* Name, const QString& Caption, const QFont& Font, int X, int Y)
 {
     auto* label = new QLabel(Caption, Parent);
     label->setObjectName(QLatin1String(Name));
@@ -59,8 +59,8 @@ AnsiString ProgramFolder()
 
 int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
 {
-    return Application->ShowMessageBox(Text.substr(0, MessageLimit), Caption.substr(0, MessageLimit),
-                                       Flags);
+    return Application->ShowMessageBox(
+        Text.substr(0, MessageLimit), Caption.substr(0, MessageLimit), Flags);
 }
 
 bool Confirm(const AnsiString& Text, const AnsiString& Caption)
@@ -73,15 +73,9 @@ void Inform(const AnsiString& Text)
     ShowMessageBox(Text, "Information", MB_OK + MB_ICONINFORMATION);
 }
 
-void SetMainForm(QWidget* Form)
-{
-    TheMainForm = Form;
-}
+void SetMainForm(QWidget* Form) { TheMainForm = Form; }
 
-QWidget* MainForm()
-{
-    return TheMainForm.data();
-}
+QWidget* MainForm() { return TheMainForm.data(); }
 
 void CenterOverMainForm(QWidget* Form)
 {
@@ -89,18 +83,12 @@ void CenterOverMainForm(QWidget* Form)
     if (!Form || !main)
         return;
     Form->move((main->width() - Form->width()) / 2 + main->x(),
-               (main->height() - Form->height()) / 2 + main->y());
+        (main->height() - Form->height()) / 2 + main->y());
 }
 
-void ShowHelpContext(int Context)
-{
-    Application->HelpContext(Context);
-}
+void ShowHelpContext(int Context) { Application->HelpContext(Context); }
 
-void ShowHelpContents()
-{
-    Application->HelpContents();
-}
+void ShowHelpContents() { Application->HelpContents(); }
 
 void InstallHelpWindow()
 {
@@ -113,15 +101,9 @@ void InstallHelpWindow()
     });
 }
 
-void BusyCursor()
-{
-    Screen->SetCursor(crHourGlass);
-}
+void BusyCursor() { Screen->SetCursor(crHourGlass); }
 
-void NormalCursor()
-{
-    Screen->SetCursor(crDefault);
-}
+void NormalCursor() { Screen->SetCursor(crDefault); }
 
 bool HasDefaultPrinter()
 {
@@ -152,7 +134,8 @@ bool CheckPrinters()
     return true;
 }
 
-TSplashform::TSplashform(QWidget* Parent) : QDialog(Parent)
+TSplashform::TSplashform(QWidget* Parent)
+    : QDialog(Parent)
 {
     setObjectName(QStringLiteral("Splashform"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -173,7 +156,7 @@ TSplashform::TSplashform(QWidget* Parent) : QDialog(Parent)
 
     Label4 = MakeLabel(Panel1, "Label4", QStringLiteral("Version 2.0"), ArialOfHeight(13), 114, 63);
     Label32 = MakeLabel(Panel1, "Label32", QStringLiteral("32-bit version for Windows 95"),
-                        ArialOfHeight(13, false, true), 79, 97);
+        ArialOfHeight(13, false, true), 79, 97);
     Label32->setVisible(false);
 
     Okbutton = new QPushButton(QStringLiteral("OK"), Panel1);
@@ -186,10 +169,7 @@ TSplashform::TSplashform(QWidget* Parent) : QDialog(Parent)
     FormCreate();
 }
 
-void TSplashform::FormCreate()
-{
-    Label32->setVisible(true);
-}
+void TSplashform::FormCreate() { Label32->setVisible(true); }
 
 void TSplashform::OKbuttonClick()
 {

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include "app/Splash.h"
+#include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/graphics.h"
 #include "platform/helpviewer.h"
@@ -15,6 +16,7 @@
 #include "surface/Gmqpanel.h"
 
 #include <QButtonGroup>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,7 +49,7 @@ protected:
         Printer = fake.get();
         SetPrinterProvider(std::move(fake));
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int) {
-            Shown.push_back({t, c});
+            Shown.push_back({ t, c });
             auto it = Answers.find(t);
             return it == Answers.end() ? IDNO : it->second;
         });
@@ -125,8 +127,9 @@ TEST_F(MainScreen, StartUpFreesTheSplashAndReportsAMissingDefaultPrinterOnce)
     W->SetSplash(splash);
     W->FormActivate();
     EXPECT_TRUE(splash.isNull());
-    EXPECT_EQ(Texts(), Strings{"There is no default printer selected.\r\n"
-                               "Unable to perform printer related operations"});
+    EXPECT_EQ(Texts(),
+        Strings { "There is no default printer selected.\r\n"
+                  "Unable to perform printer related operations" });
     EXPECT_FALSE(W->Loading);
     W->FormActivate();
     EXPECT_EQ(Shown.size(), 1u) << "only the first activation starts up";
@@ -135,7 +138,7 @@ TEST_F(MainScreen, StartUpFreesTheSplashAndReportsAMissingDefaultPrinterOnce)
 TEST_F(MainScreen, ZoomStepsFrom50To150AndRefusesBeyond)
 {
     Start();
-    const char* down[] = {"90%", "80%", "70%", "60%", "50%", "50%"};
+    const char* down[] = { "90%", "80%", "70%", "60%", "50%", "50%" };
     for (const char* caption : down) {
         W->ZoomSpinnerDownClick();
         EXPECT_EQ(W->ZoomCaption->text(), caption);
@@ -144,7 +147,7 @@ TEST_F(MainScreen, ZoomStepsFrom50To150AndRefusesBeyond)
     for (int i = 0; i < 5; ++i)
         W->ZoomSpinnerUpClick();
     EXPECT_EQ(W->ZoomCaption->text(), "100%");
-    const char* up[] = {"110%", "120%", "130%", "140%", "150%", "150%"};
+    const char* up[] = { "110%", "120%", "130%", "140%", "150%", "150%" };
     for (const char* caption : up) {
         W->ZoomSpinnerUpClick();
         EXPECT_EQ(W->ZoomCaption->text(), caption);
@@ -183,8 +186,7 @@ TEST_F(MainScreen, CoordinateReadOutDividesBy96)
     W->LabelPanel->SelectionHandle()->Select(obj);
     W->LabelPanelMouseMove(W->LabelPanel, TShiftState(), 200, 90);
     TGHandle* h = W->LabelPanel->SelectionHandle();
-    EXPECT_EQ(W->CoordinateLeft->text(),
-              "Left: " + QString::number(h->Left() / 96.0, 'f', 2));
+    EXPECT_EQ(W->CoordinateLeft->text(), "Left: " + QString::number(h->Left() / 96.0, 'f', 2));
     EXPECT_EQ(h->Left(), 48);
     EXPECT_EQ(W->CoordinateTop->text(), "Top: 0.25");
 }
@@ -227,7 +229,7 @@ TEST_F(MainScreen, CancelOnAnUntitledDesignRemovesTheObjectsAndKeepsTheLayout)
     W->SetChangesMade(true);
 
     W->CancelButtonClick();
-    EXPECT_EQ(Texts(), Strings{"Cancel all changes?"});
+    EXPECT_EQ(Texts(), Strings { "Cancel all changes?" });
     EXPECT_EQ(Shown[0].Caption, "CANCEL");
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 2) << "No keeps everything";
     EXPECT_TRUE(W->ChangesMade());
@@ -244,9 +246,8 @@ TEST_F(MainScreen, CancelOnAnUntitledDesignRemovesTheObjectsAndKeepsTheLayout)
 TEST_F(MainScreen, CancelOnATitledDesignReopensItsFile)
 {
     AnsiString reopened;
-    TMQMainScreen::Hooks().OpenLabelFile = [&](TMQMainScreen&, const AnsiString& f) {
-        reopened = f;
-    };
+    TMQMainScreen::Hooks().OpenLabelFile
+        = [&](TMQMainScreen&, const AnsiString& f) { reopened = f; };
     Start();
     W->CurrentFileName = "/tmp/card.mq";
     W->SetChangesMade(true);
@@ -261,14 +262,14 @@ TEST_F(MainScreen, ExitAsksToSaveOnlyWithPendingChanges)
     Start();
     W->show();
     W->CloseButtonClick();
-    EXPECT_EQ(Texts(), Strings{"Exit Marquetel?"});
+    EXPECT_EQ(Texts(), Strings { "Exit Marquetel?" });
     EXPECT_EQ(Shown[0].Caption, "EXIT");
     EXPECT_TRUE(W->isVisible()) << "No keeps the program running";
 
     Shown.clear();
     W->SetChangesMade(true);
     W->Exit1->Click();
-    EXPECT_EQ(Texts(), (Strings{"Save changes?", "Exit Marquetel?"}));
+    EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }));
     EXPECT_EQ(Shown[0].Caption, "Save");
 
     int saved = 0;
@@ -276,7 +277,7 @@ TEST_F(MainScreen, ExitAsksToSaveOnlyWithPendingChanges)
     Shown.clear();
     Answers["Exit Marquetel?"] = IDYES;
     W->CloseButtonClick();
-    EXPECT_EQ(Texts(), (Strings{"Save changes?", "Exit Marquetel?"}))
+    EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }))
         << "a close through Exit is not asked twice";
     EXPECT_FALSE(W->isVisible());
     EXPECT_EQ(saved, 1) << "FormClose saves the preferences";
@@ -285,16 +286,15 @@ TEST_F(MainScreen, ExitAsksToSaveOnlyWithPendingChanges)
 TEST_F(MainScreen, TitleBarCloseOffersToSavePendingChanges)
 {
     AnsiString savedTo;
-    TMQMainScreen::Hooks().SaveLabelFile = [&](TMQMainScreen&, const AnsiString& f) {
-        savedTo = f;
-    };
+    TMQMainScreen::Hooks().SaveLabelFile
+        = [&](TMQMainScreen&, const AnsiString& f) { savedTo = f; };
     Start();
     W->show();
     W->CurrentFileName = "/tmp/card.mq";
     W->SetChangesMade(true);
     Answers["Save changes?"] = IDYES;
     W->close();
-    EXPECT_EQ(Texts(), Strings{"Save changes?"});
+    EXPECT_EQ(Texts(), Strings { "Save changes?" });
     EXPECT_EQ(savedTo, "/tmp/card.mq");
     EXPECT_FALSE(W->ChangesMade());
 
@@ -383,9 +383,9 @@ TEST_F(MainScreen, LayoutCaptionShowsUserDefinedOnlyForTheExactName)
 {
     Start();
     const std::pair<const char*, const char*> rows[] = {
-        {"USER DEFINED", "User Defined Label Layout"},
-        {"User Defined", "User Defined"},
-        {"Avery 5163 Shipping", "Avery 5163 Shipping"},
+        { "USER DEFINED", "User Defined Label Layout" },
+        { "User Defined", "User Defined" },
+        { "Avery 5163 Shipping", "Avery 5163 Shipping" },
     };
     for (auto [name, caption] : rows) {
         W->Layout.TemplateName = name;
@@ -445,12 +445,17 @@ TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
     Start();
     const std::pair<QToolButton*, TLPanelState> rows[] = {
-        {W->DrawLabelButton, psLabel},         {W->DrawMLTextButton, psMultiLineLabel},
-        {W->DrawCounterbutton, psCounterLabel}, {W->DrawSymbolButton, psSymbolLabel},
-        {W->DrawRectanglebutton, psRectangle}, {W->DrawEllipseButton, psEllipse},
-        {W->DrawRoundrectbutton, psRoundRectangle}, {W->DrawLinebutton, psLine},
-        {W->DrawImageButton, psImage},         {W->DrawSupershape, psSuperShape},
-        {W->Pointerbutton, psPointing},
+        { W->DrawLabelButton, psLabel },
+        { W->DrawMLTextButton, psMultiLineLabel },
+        { W->DrawCounterbutton, psCounterLabel },
+        { W->DrawSymbolButton, psSymbolLabel },
+        { W->DrawRectanglebutton, psRectangle },
+        { W->DrawEllipseButton, psEllipse },
+        { W->DrawRoundrectbutton, psRoundRectangle },
+        { W->DrawLinebutton, psLine },
+        { W->DrawImageButton, psImage },
+        { W->DrawSupershape, psSuperShape },
+        { W->Pointerbutton, psPointing },
     };
     for (auto [button, state] : rows) {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -482,15 +487,27 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
 {
     Start();
     const std::pair<const char*, const char*> rows[] = {
-        {"FileMenu", "&File"}, {"New1", "&New"}, {"mnuNewFromTemplate", "From Template"},
-        {"mnuNewUserDefinedLayout", "User Defined Layout"}, {"Open1", "&Open"},
-        {"Delete1", "&Delete"}, {"N2", "-"}, {"mnuSave", "Save"}, {"mnuSaveAs", "Save &As..."},
-        {"N4", "-"}, {"mnuPrint", "&Print or Preview"},
-        {"PrinterFineTuning1", "Printer Fine &Tuning"}, {"N3", "-"}, {"Exit1", "E&xit"},
-        {"Edit1", "&Edit"}, {"ChangeLabelLayout1", "Change Label Layout"},
-        {"mnuChangeFromTemplate", "From Template"},
-        {"mnuChangeUserDefinedLayout", "User Defined Layout"}, {"Help1", "&Help"},
-        {"Contents1", "&Contents"}, {"About1", "&About"},
+        { "FileMenu", "&File" },
+        { "New1", "&New" },
+        { "mnuNewFromTemplate", "From Template" },
+        { "mnuNewUserDefinedLayout", "User Defined Layout" },
+        { "Open1", "&Open" },
+        { "Delete1", "&Delete" },
+        { "N2", "-" },
+        { "mnuSave", "Save" },
+        { "mnuSaveAs", "Save &As..." },
+        { "N4", "-" },
+        { "mnuPrint", "&Print or Preview" },
+        { "PrinterFineTuning1", "Printer Fine &Tuning" },
+        { "N3", "-" },
+        { "Exit1", "E&xit" },
+        { "Edit1", "&Edit" },
+        { "ChangeLabelLayout1", "Change Label Layout" },
+        { "mnuChangeFromTemplate", "From Template" },
+        { "mnuChangeUserDefinedLayout", "User Defined Layout" },
+        { "Help1", "&Help" },
+        { "Contents1", "&Contents" },
+        { "About1", "&About" },
     };
     for (auto [name, caption] : rows) {
         auto* item = dynamic_cast<TMenuItem*>(W->Form()->FindComponent(name));
@@ -502,9 +519,8 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
     EXPECT_EQ(W->mnuSave->ShortCut(), ShortCut('S', ssCtrl));
     EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Arial, 10 pt ");
     // Work that other units bring is disabled until it is installed.
-    for (TMenuItem* item : {W->Open1, W->Delete1, W->mnuSave, W->mnuSaveAs, W->mnuPrint,
-                            W->PrinterFineTuning1, W->mnuNewFromTemplate,
-                            W->mnuChangeUserDefinedLayout})
+    for (TMenuItem* item : { W->Open1, W->Delete1, W->mnuSave, W->mnuSaveAs, W->mnuPrint,
+             W->PrinterFineTuning1, W->mnuNewFromTemplate, W->mnuChangeUserDefinedLayout })
         EXPECT_FALSE(item->Enabled()) << item->Name();
     EXPECT_FALSE(W->PrintNow->isEnabled());
     EXPECT_TRUE(W->Exit1->Enabled());
@@ -517,13 +533,13 @@ TEST_F(MainScreen, DefaultFontCaptionNamesSizeAndStyles)
     TFont font;
     font.SetName("Arial");
     font.SetSize(10);
-    font.SetStyle(TFontStyles{fsBold});
+    font.SetStyle(TFontStyles { fsBold });
     W->LabelPanel->SetFont(&font);
     W->SetDefaultFontCaption();
     EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Arial, 10 pt , bold");
     font.SetName("Times New Roman");
     font.SetSize(12);
-    font.SetStyle(TFontStyles{fsBold, fsItalic});
+    font.SetStyle(TFontStyles { fsBold, fsItalic });
     W->LabelPanel->SetFont(&font);
     W->SetDefaultFontCaption();
     EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Times New Roman, 12 pt , bold, italic");
@@ -561,11 +577,12 @@ TEST_F(MainScreen, WhatsThisTextsAndMenu)
 {
     Start();
     EXPECT_EQ(W->ODSHelp1->Text(W->DrawLinebutton),
-              "Click here to draw a line object on the label. You can change the line to "
-              "horizontal, vertical or angled by right clicking on it and selecting the Style "
-              "option from the menu.");
+        "Click here to draw a line object on the label. You can change the line to "
+        "horizontal, vertical or angled by right clicking on it and selecting the Style "
+        "option from the menu.");
     EXPECT_EQ(W->ODSHelp1->Text(W->ZoomSpinner), W->ODSHelp1->Text(W->ZoomCaption));
-    EXPECT_TRUE(W->ODSHelp1->Text(W->ZoomSpinner).endsWith("\r\n\r\nNOTE: WYSIWYG Accuracy is best at 100%"));
+    EXPECT_TRUE(W->ODSHelp1->Text(W->ZoomSpinner)
+                    .endsWith("\r\n\r\nNOTE: WYSIWYG Accuracy is best at 100%"));
     EXPECT_TRUE(W->ODSHelp1->Text(W->MouseHelpButton).isEmpty());
     EXPECT_TRUE(W->ODSHelp1->Text(W->PrintNow).isEmpty());
     EXPECT_EQ(W->ODSHelp1->WhatsthisAction()->text(), "What's this?");
@@ -574,4 +591,36 @@ TEST_F(MainScreen, WhatsThisTextsAndMenu)
     W->WhatsthisClick();
     EXPECT_TRUE(W->ODSHelp1->LastShownText().startsWith("Click here to exit Marquetel"));
     W->ODSHelp1->Menu()->close();
+}
+
+TEST_F(MainScreen, DefaultFontCommandTakesTheDialogsFontOnlyOnOk)
+{
+    int saved = 0;
+    TMQMainScreen::Hooks().SavePreferences = [&](TMQMainScreen&) { ++saved; };
+    Start();
+    int answer = mrCancel;
+    Application->SetModalHandler([&](QDialog& d) {
+        auto* dialog = dynamic_cast<QFontDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            QFont f = dialog->currentFont();
+            EXPECT_EQ(f.pointSize(), 10) << "the dialog starts from the panel's font";
+            f.setPointSize(14);
+            f.setItalic(true);
+            dialog->setCurrentFont(f);
+        }
+        return answer;
+    });
+    W->mnuDefaultFont->Click();
+    EXPECT_EQ(W->LabelPanel->Font()->Size(), 10);
+    EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Arial, 10 pt ");
+    answer = mrOk;
+    W->mnuDefaultFont->Click();
+    Application->SetModalHandler(nullptr);
+    EXPECT_EQ(W->LabelPanel->Font()->Size(), 14);
+    EXPECT_TRUE(W->LabelPanel->Font()->Style().Contains(fsItalic));
+    EXPECT_EQ(W->mnuDefaultFont->Caption(),
+        QStringToAnsi("Default Font: " + AnsiToQString(W->LabelPanel->Font()->Name()))
+            + ", 14 pt , italic");
+    EXPECT_EQ(saved, 2) << "the preferences are saved after either answer";
 }

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int f) {
-            Shown.push_back({t, c, f});
+            Shown.push_back({ t, c, f });
             return Answer;
         });
     }
@@ -45,10 +45,10 @@ TEST(ProgramFolder, EndsInExactlyOneSlash)
         const char* Path;
         const char* Folder;
     } rows[] = {
-        {"/usr/lib/marquetel/marquetel", "/usr/lib/marquetel/"},
-        {"/marquetel", "/"},
-        {"C:marquetel", "C:/"},
-        {"marquetel", "/"},
+        { "/usr/lib/marquetel/marquetel", "/usr/lib/marquetel/" },
+        { "/marquetel", "/" },
+        { "C:marquetel", "C:/" },
+        { "marquetel", "/" },
     };
     for (const auto& r : rows)
         EXPECT_EQ(ProgramFolderOf(r.Path), r.Folder) << r.Path;
@@ -60,8 +60,8 @@ TEST(ProgramFolder, EndsInExactlyOneSlash)
 
 TEST_F(MessageBoxes, ConfirmIsYesNoQuestionAndTrueOnlyForYes)
 {
-    const std::pair<int, bool> rows[] = {{IDYES, true}, {IDNO, false}, {IDCANCEL, false},
-                                         {IDOK, false}};
+    const std::pair<int, bool> rows[]
+        = { { IDYES, true }, { IDNO, false }, { IDCANCEL, false }, { IDOK, false } };
     for (auto [answer, result] : rows) {
         Answer = answer;
         EXPECT_EQ(Confirm("Save changes?", "Save"), result) << answer;
@@ -97,13 +97,15 @@ TEST_F(MessageBoxes, CheckPrintersGivesOneMessageForEachFault)
         bool Result;
         const char* Message;
     } rows[] = {
-        {"no printers", {}, "", false,
-         "There are no installed printers.\r\nUnable to perform printer related operations"},
-        {"no default", {"Laser", "Print to PDF"}, "", false,
-         "There is no default printer selected.\r\nUnable to perform printer related operations"},
-        {"default not listed", {"Laser"}, "Gone", false,
-         "There is no default printer selected.\r\nUnable to perform printer related operations"},
-        {"usable default", {"Laser", "Print to PDF"}, "Laser", true, nullptr},
+        { "no printers", {}, "", false,
+            "There are no installed printers.\r\nUnable to perform printer related operations" },
+        { "no default", { "Laser", "Print to PDF" }, "", false,
+            "There is no default printer selected.\r\nUnable to perform printer related "
+            "operations" },
+        { "default not listed", { "Laser" }, "Gone", false,
+            "There is no default printer selected.\r\nUnable to perform printer related "
+            "operations" },
+        { "usable default", { "Laser", "Print to PDF" }, "Laser", true, nullptr },
     };
     for (const auto& r : rows) {
         Shown.clear();
