@@ -72,6 +72,9 @@ public:
 
     // The executable's folder, always ending in one "/".
     static AnsiString ProgramFolder();
+    // Tests running side by side point the folder elsewhere so that they do not share the
+    // clipboard file; empty restores the executable's folder. Panels made afterwards use it.
+    static void SetProgramFolderOverride(const AnsiString& Folder);
 
     // Raises LabelChangedEvent unless zooming.
     void DoLabelChanged();

@@ -9,8 +9,10 @@
 #include "platform/menus.h"
 #include "platform/region.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDialog>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,6 +58,9 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Tests run in parallel processes: each gets its own clipboard file.
+        static QTemporaryDir Folder;
+        TGBasePanel::SetProgramFolderOverride(Folder.path().toStdString());
         SetTickSource([this] { return Now; });
         SetKeyboardStateSource([this] { return Keys; });
         TPopupMenu::SetPopupHandler([this](TPopupMenu& M, TPoint) {
@@ -78,6 +83,7 @@ protected:
     void TearDown() override
     {
         Owner.reset();
+        TGBasePanel::SetProgramFolderOverride("");
         TGMarquetelPanel::RegisterObjectKind(psRectangle, {});
         TGBasePanel::WriteSelectionHook = nullptr;
         TGBasePanel::WriteObjectHook = nullptr;
@@ -748,14 +754,18 @@ TEST_F(PanelTest, OnlyThePanelThatWroteTheClipboardDeletesIt)
 
 TEST_F(PanelTest, ClipboardAndTempFilesLieInTheProgramFolder)
 {
+    TGBasePanel::SetProgramFolderOverride("");
     AnsiString folder = TGBasePanel::ProgramFolder();
-    ASSERT_FALSE(folder.empty());
+    ASSERT_GE(folder.size(), 2u);
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_NE(folder.substr(folder.size() - 2 < folder.size() ? folder.size() - 2 : 0), "//");
-    EXPECT_EQ(Panel->ClipboardFile(), folder + "Clipbrd.tmp");
-    EXPECT_EQ(Panel->TempFile(), folder + "TempFile.tmp");
-    std::ofstream(Panel->TempFile()) << "x";
-    Owner.reset();
+    EXPECT_NE(folder[folder.size() - 2], '/');
+    EXPECT_EQ(folder, QCoreApplication::applicationDirPath().toStdString() + "/");
+    auto panel = std::make_unique<TGMarquetelPanel>(nullptr);
+    EXPECT_EQ(panel->ClipboardFile(), folder + "Clipbrd.tmp");
+    EXPECT_EQ(panel->TempFile(), folder + "TempFile.tmp");
+    // Nothing writes the temporary file; a panel deletes it when it finds it.
+    std::ofstream(panel->TempFile()) << "x";
+    panel.reset();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "TempFile.tmp")));
 }
 
