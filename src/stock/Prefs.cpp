@@ -1,0 +1,85 @@
+// Prefs: reading and writing the preferences file.
+#include "stock/Prefs.h"
+
+#include "platform/graphics.h"
+#include "platform/inifile.h"
+#include "surface/Gbasepnl.h"
+
+int32_t TopMarginNudge = 0;
+int32_t LeftMarginNudge = 0;
+int32_t VerticalSpacing = 0;
+int32_t HorizontalSpacing = 0;
+
+namespace {
+
+const char* const PrinterSection = "Printer";
+const char* const FontSection = "Default Font";
+const char* const FormSection = "FormPos";
+
+} // namespace
+
+AnsiString PreferencesFileName()
+{
+    return TGBasePanel::ProgramFolder() + "MQ2.INI";
+}
+
+void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
+{
+    const TIniFile ini(IniName);
+    TopMarginNudge = ini.ReadInteger(PrinterSection, "TopMarginNudge", 0);
+    LeftMarginNudge = ini.ReadInteger(PrinterSection, "LeftMarginNudge", 0);
+    VerticalSpacing = ini.ReadInteger(PrinterSection, "VerticalSpacing", 0);
+    HorizontalSpacing = ini.ReadInteger(PrinterSection, "HorizontalSpacing", 0);
+
+    Font.SetName(ini.ReadString(FontSection, "Name", "Arial"));
+    Font.SetSize(ini.ReadInteger(FontSection, "Size", 10));
+    TFontStyles style = Font.Style();
+    const std::pair<const char*, TFontStyle> flags[]
+        = { { "Bold", fsBold }, { "Italic", fsItalic }, { "Underline", fsUnderline } };
+    for (const auto& [key, s] : flags) {
+        if (ini.ReadBool(FontSection, key, false))
+            style.Include(s);
+        else
+            style.Exclude(s);
+    }
+    Font.SetStyle(style);
+
+    Pos.LFS = ini.ReadInteger(FormSection, "LFS", 0);
+    Pos.LFW = ini.ReadInteger(FormSection, "LFW", 610);
+    Pos.LFH = ini.ReadInteger(FormSection, "LFH", 450);
+    Pos.LFT = ini.ReadInteger(FormSection, "LFT", 0);
+    Pos.LFL = ini.ReadInteger(FormSection, "LFL", 0);
+    Pos.DC = ini.ReadBool(FormSection, "DC", true);
+}
+
+void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State,
+    int Width, int Height, int Top, int Left)
+{
+    TIniFile ini(IniName);
+    ini.WriteInteger(PrinterSection, "TopMarginNudge", TopMarginNudge);
+    ini.WriteInteger(PrinterSection, "LeftMarginNudge", LeftMarginNudge);
+    ini.WriteInteger(PrinterSection, "VerticalSpacing", VerticalSpacing);
+    ini.WriteInteger(PrinterSection, "HorizontalSpacing", HorizontalSpacing);
+
+    ini.WriteString(FontSection, "Name", Font.Name());
+    ini.WriteInteger(FontSection, "Size", Font.Size());
+    ini.WriteBool(FontSection, "Bold", Font.Style().Contains(fsBold));
+    ini.WriteBool(FontSection, "Italic", Font.Style().Contains(fsItalic));
+    ini.WriteBool(FontSection, "Underline", Font.Style().Contains(fsUnderline));
+
+    TFormPos pos;
+    if (State != TFormShowState::Minimized) {
+        pos.LFS = State == TFormShowState::Maximized ? 2 : 0;
+        pos.LFW = Width;
+        pos.LFH = Height;
+        pos.LFT = Top;
+        pos.LFL = Left;
+        pos.DC = false;
+    }
+    ini.WriteInteger(FormSection, "LFS", pos.LFS);
+    ini.WriteInteger(FormSection, "LFW", pos.LFW);
+    ini.WriteInteger(FormSection, "LFH", pos.LFH);
+    ini.WriteInteger(FormSection, "LFT", pos.LFT);
+    ini.WriteInteger(FormSection, "LFL", pos.LFL);
+    ini.WriteBool(FormSection, "DC", pos.DC);
+}
