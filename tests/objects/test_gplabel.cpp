@@ -11,6 +11,8 @@
 #include "surface/Gmqpanel.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -407,6 +409,56 @@ TEST_F(TextLabel, ZoomScalesTheFontAtPaintTime)
     big.SetSize(15);
     EXPECT_EQ(l->Height(), static_cast<int>(Trunc(1.2L * TextHeightOf(big))));
     EXPECT_EQ(l->Font()->Size(), 10);
+}
+
+TEST_F(TextLabel, FontCommandTakesTheChoiceAndFitsTheBoxEvenAfterCancel)
+{
+    TGPLabel* l = AddLabel();
+    l->SetCaption("A caption far wider than the box it sits in");
+    Application->SetModalHandler([](QDialog& D) {
+        auto* fd = dynamic_cast<QFontDialog*>(&D);
+        EXPECT_NE(fd, nullptr);
+        return mrCancel;
+    });
+    Click(l, "Font");
+    EXPECT_EQ(l->Font()->Name(), "Arial");
+    EXPECT_EQ(l->Width(), TextWidthOf(*l->Font(), l->Caption() + "     "));
+
+    Application->SetModalHandler([](QDialog& D) {
+        auto* fd = dynamic_cast<QFontDialog*>(&D);
+        if (!fd)
+            return mrCancel;
+        QFont f("Liberation Serif");
+        f.setPointSize(20);
+        f.setBold(true);
+        fd->setCurrentFont(f);
+        return mrOk;
+    });
+    Click(l, "Font");
+    EXPECT_EQ(l->Font()->Name(), "Liberation Serif");
+    EXPECT_EQ(l->Font()->Size(), 20);
+    EXPECT_TRUE(l->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(l->Font()->Color(), clBlack);
+    EXPECT_EQ(l->Width(), TextWidthOf(*l->Font(), l->Caption() + "     "));
+}
+
+TEST_F(TextLabel, EffectsCommandReportsAChangeOnlyOnOk)
+{
+    TGPLabel* l = AddLabel();
+    Application->ProcessMessages();
+    Changes = 0;
+    Application->SetModalHandler([](QDialog&) { return mrCancel; });
+    Click(l, "3D Effects");
+    EXPECT_EQ(Changes, 0);
+    Application->SetModalHandler([](QDialog& D) {
+        auto* depth = D.findChild<QComboBox*>("ShadowDepth");
+        if (depth)
+            depth->setCurrentIndex(4);
+        return mrOk;
+    });
+    Click(l, "3D Effects");
+    EXPECT_EQ(l->DepthShadow(), 4);
+    EXPECT_GE(Changes, 1);
 }
 
 // ---- printing
