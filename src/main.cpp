@@ -1,6 +1,8 @@
 // Program start: splash window, main window, message loop.
 #include "app/Main.h"
+#include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/text/Gplabel.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 
@@ -19,6 +21,10 @@ int main(int argc, char** argv)
     splash->show();
     Application->ProcessMessages();
 
+    // Commands of other units must be in place before the window enables its menus.
+    InstallFileCommands();
+    // Object kinds a design may hold (their units are not otherwise linked in).
+    RegisterTextLabel();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();

@@ -37,8 +37,10 @@ void TMRUFileList::SetMaximum(int Value)
     }
 }
 
-void TMRUFileList::AddItem(const AnsiString& FileName)
+void TMRUFileList::AddItem(const AnsiString& AFileName)
 {
+    // A copy: the caller may pass one of our own entries.
+    const AnsiString FileName = AFileName;
     if (FileName.empty())
         return;
     // File names are case-sensitive here: only the same spelling is the same file.
@@ -49,8 +51,9 @@ void TMRUFileList::AddItem(const AnsiString& FileName)
     Changed();
 }
 
-void TMRUFileList::RemoveItem(const AnsiString& FileName)
+void TMRUFileList::RemoveItem(const AnsiString& AFileName)
 {
+    const AnsiString FileName = AFileName;
     auto it = std::find(FItems.begin(), FItems.end(), FileName);
     if (it == FItems.end())
         return;

@@ -44,10 +44,11 @@ TEST_F(MRUList, EntriesFollowASeparatorNewestFirstAtMostFive)
     EXPECT_EQ(Captions(), std::vector<AnsiString>({ "E&xit" }));
     for (const char* p : { "/d/a.mq", "/d/b.mq", "/d/c.mq", "/d/d.mq", "/d/e.mq", "/d/f.mq" })
         List->AddItem(p);
+    List->AddItem(List->Items()[2]); // "/d/d.mq", one of its own entries
     List->AddItem("/d/c.mq"); // moves to the front
     EXPECT_EQ(Captions(),
-        std::vector<AnsiString>({ "E&xit", "-", "&1 /d/c.mq", "&2 /d/f.mq", "&3 /d/e.mq",
-            "&4 /d/d.mq", "&5 /d/b.mq" }));
+        std::vector<AnsiString>({ "E&xit", "-", "&1 /d/c.mq", "&2 /d/d.mq", "&3 /d/f.mq",
+            "&4 /d/e.mq", "&5 /d/b.mq" }));
     List->AddItem("/d/C.mq"); // another file on a case-sensitive system
     EXPECT_EQ(List->Items().front(), "/d/C.mq");
     EXPECT_EQ(List->Items().size(), 5u);

@@ -1,0 +1,281 @@
+// Design-file commands of the main window: save at 100 %, open at the current zoom, failures,
+// extension check, Save As names, recent files, restart and preferences.
+#include "app/Mqfiles.h"
+
+#include "app/Main.h"
+#include "app/Splash.h"
+#include "objects/text/Gplabel.h"
+#include "platform/ansi.h"
+#include "platform/application.h"
+#include "platform/graphics.h"
+#include "platform/inifile.h"
+#include "platform/menus.h"
+#include "platform/mrulist.h"
+#include "platform/printers.h"
+#include "stock/Gfiler.h"
+#include "stock/Prefs.h"
+#include "surface/GHandle.h"
+#include "surface/Gmqpanel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Strings = std::vector<AnsiString>;
+
+// A main window with the file commands installed, recorded message boxes, scripted file
+// dialogs and a preferences file of its own.
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        RemoveIni();
+        SetPrinterProvider(std::make_unique<TFakePrinterProvider>());
+        Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString&, int) {
+            Shown.push_back(t);
+            return Answer;
+        });
+        Application->SetBeepHandler([this] { ++Beeps; });
+        Application->SetModalHandler([this](QDialog& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(&d);
+            if (!dialog || Chosen.empty())
+                return mrCancel;
+            DialogTitles.push_back(dialog->windowTitle().toStdString());
+            Proposed = dialog->selectedFiles().value(0).toStdString();
+            dialog->selectFile(AnsiToQString(Chosen));
+            return mrOk;
+        });
+        TMQMainScreen::Hooks() = TMainScreenHooks();
+        RegisterTextLabel();
+        InstallFileCommands();
+    }
+    void TearDown() override
+    {
+        W.reset();
+        TMQMainScreen::Hooks() = TMainScreenHooks();
+        Application->SetMessageBoxHandler(nullptr);
+        Application->SetModalHandler(nullptr);
+        Application->SetBeepHandler(nullptr);
+        SetPrinterProvider(nullptr);
+        RemoveIni();
+    }
+    static void RemoveIni() { QFile::remove(AnsiToQString(PreferencesFileName())); }
+    void Start()
+    {
+        W = std::make_unique<TMQMainScreen>();
+        W->FormActivate();
+    }
+    TGPLabel* AddLabel(int L, int T, const char* Caption)
+    {
+        auto* l = new TGPLabel(W->Form());
+        l->Loaded();
+        l->SetParent(W->LabelPanel);
+        l->SetName(W->LabelPanel->NewObjectName());
+        l->SetCaption(Caption);
+        l->SetBounds(L, T, 60, 20);
+        W->LabelPanel->HookObject(l);
+        return l;
+    }
+    AnsiString PathOf(const char* Name) const { return Dir.filePath(Name).toStdString(); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TMQMainScreen> W;
+    Strings Shown;
+    int Answer = IDYES;
+    int Beeps = 0;
+    AnsiString Chosen;
+    AnsiString Proposed;
+    Strings DialogTitles;
+};
+
+TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
+{
+    Start();
+    AddLabel(20, 10, "one");
+    AddLabel(40, 96 - 10 + 1, "below"); // top more than 10 pixels inside the bottom edge: gone
+    W->LabelPanel->SetZoom(1.5f);
+    ASSERT_EQ(W->LabelPanel->Objects(0)->Left(), 30);
+
+    SaveLabelFile(*W, PathOf("z.mq"));
+    EXPECT_EQ(W->LabelPanel->Zoom(), 1.5f);
+    ASSERT_EQ(W->LabelPanel->ObjectCount(), 1);
+    EXPECT_EQ(W->LabelPanel->Objects(0)->BoundsRect(), Bounds(30, 15, 90, 30));
+
+    // The file holds 100 % positions.
+    auto form = std::make_unique<TComponent>(nullptr);
+    auto* panel = new TGMarquetelPanel(form.get());
+    TLabelLayout layout;
+    ASSERT_TRUE(TGLabelObjectFiler().ReadDesign(form.get(), panel, layout, PathOf("z.mq")));
+    ASSERT_EQ(panel->ObjectCount(), 1);
+    EXPECT_EQ(panel->Objects(0)->BoundsRect(), Bounds(20, 10, 60, 20));
+
+    // Opened at 150 %, it shows at 150 % with the right sizes.
+    W->OpenLabelFile(PathOf("z.mq"));
+    ASSERT_EQ(W->LabelPanel->ObjectCount(), 1);
+    EXPECT_EQ(W->LabelPanel->Objects(0)->BoundsRect(), Bounds(30, 15, 90, 30));
+    EXPECT_EQ(W->LabelPanel->Objects(0)->Zoom, 1.5f);
+    EXPECT_EQ(W->CurrentFileName, PathOf("z.mq"));
+    EXPECT_FALSE(W->ChangesMade());
+    EXPECT_FALSE(W->Loading);
+}
+
+TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)
+{
+    Start();
+    QFile f(Dir.filePath("bad.mq"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x01TPF0\x04TFoo\x01X\x00\x00\x00", 14));
+    f.close();
+    W->Layout.TemplateName = "Other";
+    W->CurrentFileName = "/somewhere/else.mq";
+    AddLabel(5, 5, "kept?");
+
+    W->OpenLabelFile(PathOf("bad.mq"));
+    EXPECT_EQ(Shown, Strings({ "Unable to open " + PathOf("bad.mq")
+                         + ". Possibly corrupted, posibly not a Marquetel file" }));
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 0);
+    EXPECT_EQ(W->Layout.TemplateName, "Avery 5160 Address");
+    EXPECT_TRUE(W->CurrentFileName.empty());
+    EXPECT_EQ(W->windowTitle(), "Marquetel");
+
+    // A path that vanished takes the same road.
+    Shown.clear();
+    W->OpenLabelFile(PathOf("gone.mq"));
+    EXPECT_EQ(Shown.size(), 1u);
+}
+
+TEST_F(FileCommands, DesignExtensionInAnyLetterCase)
+{
+    const std::pair<const char*, bool> rows[] = { { "/a/b.mq", true }, { "/a/b.MQ", true },
+        { "/a/b.Mq", true }, { "/a/b.mqq", false }, { "/a.mq/b", false }, { "/a/mq", false } };
+    for (const auto& [name, ok] : rows)
+        EXPECT_EQ(IsDesignFileName(name), ok) << name;
+
+    Start();
+    Chosen = PathOf("x.mqq");
+    QFile(AnsiToQString(Chosen)).open(QIODevice::WriteOnly);
+    Open1Click(*W);
+    EXPECT_EQ(DialogTitles, Strings({ "Open Label File" }));
+    EXPECT_EQ(Shown, Strings({ "Must be a MQ (Marquetel) file" }));
+}
+
+TEST_F(FileCommands, SaveAsProposesNumberedNamesAddsTheExtensionAndRemembersTheFile)
+{
+    EXPECT_EQ(ProposedDesignName(Dir.path().toStdString() + "/"), "MQ0001.MQ");
+    QFile(Dir.filePath("MQ0001.MQ")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ProposedDesignName(Dir.path().toStdString() + "/"), "MQ0002.MQ");
+
+    Start();
+    mnuSaveClick(*W); // untitled
+    EXPECT_EQ(Beeps, 1);
+
+    AddLabel(10, 10, "saved");
+    Chosen = PathOf("typed");
+    mnuSaveAsClick(*W);
+    EXPECT_EQ(W->CurrentFileName, PathOf("typed.MQ"));
+    EXPECT_TRUE(QFile::exists(Dir.filePath("typed.MQ")));
+    EXPECT_FALSE(W->ChangesMade());
+    EXPECT_EQ(W->windowTitle(), "Marquetel - typed.MQ");
+    EXPECT_EQ(TIniFile(PreferencesFileName()).ReadString("MRU", "F0", ""), PathOf("typed.MQ"));
+    ASSERT_NE(FindItemByCaption(W->FileMenu, "&1 " + PathOf("typed.MQ")), nullptr);
+
+    // Again: the proposal is the file's own name; answering No to the overwrite keeps the file.
+    const qint64 size = QFileInfo(Dir.filePath("typed.MQ")).size();
+    AddLabel(30, 30, "more");
+    Answer = IDNO;
+    Chosen = PathOf("typed.MQ");
+    mnuSaveAsClick(*W);
+    EXPECT_TRUE(AnsiString(Proposed).ends_with("/typed.MQ"));
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(QFileInfo(Dir.filePath("typed.MQ")).size(), size);
+}
+
+TEST_F(FileCommands, FailingSaveShowsTheErrorAndKeepsTheChangedState)
+{
+    Start();
+    W->CurrentFileName = PathOf("missing/folder/x.mq");
+    AddLabel(10, 10, "x");
+    W->SetChangesMade(true);
+    mnuSaveClick(*W);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], "Cannot create file " + PathOf("missing/folder/x.mq"));
+    EXPECT_TRUE(W->ChangesMade());
+}
+
+TEST_F(FileCommands, RestartReopensTheLastDesignAndListsTheRecentFiles)
+{
+    Start();
+    AddLabel(10, 10, "again");
+    Chosen = PathOf("last.MQ");
+    mnuSaveAsClick(*W);
+    W->FormClose();
+    W.reset();
+
+    Start();
+    EXPECT_EQ(W->CurrentFileName, PathOf("last.MQ"));
+    ASSERT_EQ(W->LabelPanel->ObjectCount(), 1);
+    EXPECT_EQ(dynamic_cast<TGPLabel*>(W->LabelPanel->Objects(0))->Caption(), "again");
+    ASSERT_NE(FindItemByCaption(W->FileMenu, "&1 " + PathOf("last.MQ")), nullptr);
+    EXPECT_FALSE(W->ChangesMade());
+
+    // A listed file that is gone: clicking it says so and takes it out of the menu.
+    QFile::remove(Dir.filePath("last.MQ"));
+    FindItemByCaption(W->FileMenu, "&1 " + PathOf("last.MQ"))->Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(Shown, Strings({ PathOf("last.MQ") + " no longer exists" }));
+    EXPECT_EQ(FindItemByCaption(W->FileMenu, "&1 " + PathOf("last.MQ")), nullptr);
+}
+
+TEST_F(FileCommands, DeleteAsksAndKeepsTheCurrentFileName)
+{
+    Start();
+    W->CurrentFileName = PathOf("d.mq");
+    QFile(Dir.filePath("d.mq")).open(QIODevice::WriteOnly);
+    Chosen = PathOf("d.mq");
+    Answer = IDNO;
+    Delete1Click(*W);
+    EXPECT_TRUE(QFile::exists(Dir.filePath("d.mq")));
+    Answer = IDYES;
+    Delete1Click(*W);
+    EXPECT_FALSE(QFile::exists(Dir.filePath("d.mq")));
+    EXPECT_EQ(Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
+    EXPECT_EQ(DialogTitles.back(), "Delete Label File");
+    EXPECT_EQ(W->CurrentFileName, PathOf("d.mq"));
+}
+
+TEST_F(FileCommands, DefaultFontAndPlacementAreKeptBetweenRuns)
+{
+    Start();
+    EXPECT_EQ(W->LabelPanel->Font()->Name(), "Arial");
+    EXPECT_EQ(W->LabelPanel->Font()->Size(), 10);
+    TFont f;
+    f.Assign(*W->LabelPanel->Font());
+    f.SetName("Courier New");
+    f.SetSize(14);
+    f.SetStyle({ fsItalic });
+    W->LabelPanel->SetFont(&f);
+    W->showNormal();
+    W->resize(700, 500);
+    W->FormClose();
+    W.reset();
+
+    Start();
+    EXPECT_EQ(W->LabelPanel->Font()->Name(), "Courier New");
+    EXPECT_EQ(W->LabelPanel->Font()->Size(), 14);
+    EXPECT_EQ(W->LabelPanel->Font()->Style(), TFontStyles({ fsItalic }));
+    EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Courier New, 14 pt , italic");
+    EXPECT_EQ(W->Placement.Width, 700);
+    EXPECT_EQ(W->Placement.Height, 500);
+    EXPECT_FALSE(W->Placement.Centre);
+    EXPECT_TRUE(W->Open1->Enabled());
+    EXPECT_TRUE(W->Delete1->Enabled());
+    EXPECT_TRUE(W->mnuSaveAs->Enabled());
+}
+
+} // namespace
