@@ -52,18 +52,20 @@ void FullRepaint(benchmark::State& State)
         design.Repaint();
         benchmark::DoNotOptimize(design.Panel->Store()->constBits());
     }
-    State.SetLabel(std::to_string(State.range(1)) + " labels at " + std::to_string(State.range(0)) + " %");
+    State.SetLabel(
+        std::to_string(State.range(1)) + " labels at " + std::to_string(State.range(0)) + " %");
 }
 
 } // namespace
 
 // The empty panel is the baseline: what the labels add is the difference.
 BENCHMARK(FullRepaint)
-    ->Args({100, 200})
-    ->Args({150, 200})
-    ->Args({100, 0})
-    ->Args({150, 0})
-   ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({ 100, 200 })
+    ->Args({ 150, 200 })
+    ->Args({ 100, 0 })
+    ->Args({ 150, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -12,8 +12,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ struct TCutOffCase {
     TPoint HighlightAt;
 };
 
-class TextLabelCutOff : public TextLabel, public ::testing::WithParamInterface<TCutOffCase> {};
+class TextLabelCutOff : public TextLabel, public ::testing::WithParamInterface<TCutOffCase> { };
 
 TEST_P(TextLabelCutOff, HighlightBeyondTheMarginIsCutAtTheBoxEdge)
 {
@@ -211,13 +211,13 @@ TEST_P(TextLabelCutOff, HighlightBeyondTheMarginIsCutAtTheBoxEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLabelCutOff,
-    ::testing::Values(TCutOffCase {"shadow1_highlight3", 1, 3, {1, 1}, {-2, -2}},
-        TCutOffCase {"shadow0_highlight3", 0, 3, {0, 0}, {-3, -3}}),
+    ::testing::Values(TCutOffCase { "shadow1_highlight3", 1, 3, { 1, 1 }, { -2, -2 } },
+        TCutOffCase { "shadow0_highlight3", 0, 3, { 0, 0 }, { -3, -3 } }),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TextLabel, UpsideDownTextStartsAtTheRightEdge)
 {
-    for (THighlightDirection dir : {hdLeft, hdUpLeft}) {
+    for (THighlightDirection dir : { hdLeft, hdUpLeft }) {
         TGPLabel* l = AddLabel();
         l->SetDepthShadow(3);
         l->SetDirectionHighlight(dir);
@@ -234,7 +234,7 @@ TEST_F(TextLabel, QuarterTurnsSwapTheBoxAndOtherAnglesAreIgnored)
 {
     TGPLabel* l = AddLabel();
     l->SetAlignment(taCenter);
-    for (int bad : {45, -90, 360, 1})
+    for (int bad : { 45, -90, 360, 1 })
         l->SetAngle(bad);
     EXPECT_EQ(l->Angle(), 0);
     EXPECT_EQ(l->Width(), 142);
@@ -353,8 +353,8 @@ TEST_F(TextLabel, MenuEntriesInOrderWithTicks)
     ASSERT_GE(captions.size(), 11u);
     std::vector<AnsiString> own(captions.end() - 11, captions.end());
     EXPECT_EQ(own,
-        (std::vector<AnsiString> {"-", "Font", "3D Effects", "Alignment", "-", "Background Color",
-            "Transparent", "-", "Text", "-", "Rotation"}));
+        (std::vector<AnsiString> { "-", "Font", "3D Effects", "Alignment", "-", "Background Color",
+            "Transparent", "-", "Text", "-", "Rotation" }));
     EXPECT_EQ(FindItemByCaption(*l->ObjectMenu, "Text")->Tag, 1000);
     const TMenuItem* rotation = FindItemByCaption(*l->ObjectMenu, "Rotation");
     ASSERT_EQ(rotation->Count(), 4);
@@ -602,9 +602,9 @@ TEST_F(TextLabel, PropertyTableInDeclarationOrderWithDefaults)
         names.push_back(p->Name);
     std::vector<AnsiString> own(names.end() - 12, names.end());
     EXPECT_EQ(own,
-        (std::vector<AnsiString> {"Alignment", "DepthHighlight", "DepthShadow",
+        (std::vector<AnsiString> { "Alignment", "DepthHighlight", "DepthShadow",
             "DirectionHighlight", "DirectionShadow", "colorHighlight", "colorShadow", "Angle",
-            "Caption", "Font", "Transparent", "BackColor"}));
+            "Caption", "Font", "Transparent", "BackColor" }));
     EXPECT_EQ(names.front(), "Tag");
 
     // A new label writes only what differs from the declared defaults.
@@ -622,8 +622,8 @@ TEST_F(TextLabel, PropertyTableInDeclarationOrderWithDefaults)
         r.SkipValue();
     }
     EXPECT_EQ(written,
-        (std::vector<AnsiString> {"Left", "Top", "Width", "Height", "Caption", "Font.Color",
-            "Font.Height", "Font.Name", "Font.Style", "Transparent", "BackColor"}));
+        (std::vector<AnsiString> { "Left", "Top", "Width", "Height", "Caption", "Font.Color",
+            "Font.Height", "Font.Name", "Font.Style", "Transparent", "BackColor" }));
 }
 
 TEST_F(TextLabel, PropertiesRoundTripThroughTheRegistry)

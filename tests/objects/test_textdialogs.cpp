@@ -90,13 +90,13 @@ TEST_F(TextDialogs, NewLabelOpensWithItsDefaults)
     QStringList seen;
     EXPECT_FALSE(Run3D(l, [&](QDialog& D) {
         EXPECT_EQ(D.windowTitle(), "Text 3D Effects");
-        for (const char* n : {"ShadowDirection", "ShadowDepth", "HighlightDirection",
-                 "HighLightDepth", "ShadowColorCombo", "HighLightColorCombo", "FontColorCombo"})
+        for (const char* n : { "ShadowDirection", "ShadowDepth", "HighlightDirection",
+                 "HighLightDepth", "ShadowColorCombo", "HighLightColorCombo", "FontColorCombo" })
             seen << Shown(D, n);
         return Press(D, "Cancelbutton");
     }));
-    EXPECT_EQ(seen,
-        (QStringList {"Lower Right", "0", "Upper Left", "0", "Gray", "Aqua", "Black"}));
+    EXPECT_EQ(
+        seen, (QStringList { "Lower Right", "0", "Upper Left", "0", "Gray", "Aqua", "Black" }));
 }
 
 TEST_F(TextDialogs, ColourOutsideTheListKeepsTheEntryAndOkKeepsTheColour)
@@ -150,7 +150,7 @@ TEST_F(TextDialogs, OkCopiesTheSampleBackAndTheFontColourIsTheOnlyFontChange)
     TGPLabel* l = NewLabel();
     l->Font()->SetName("Times New Roman");
     l->Font()->SetSize(14);
-    l->Font()->SetStyle(TFontStyles {fsItalic});
+    l->Font()->SetStyle(TFontStyles { fsItalic });
     TPoint sampleOffset;
     EXPECT_TRUE(Run3D(l, [&](QDialog& D) {
         TGPLabel* s = SampleOf(D);
@@ -169,7 +169,7 @@ TEST_F(TextDialogs, OkCopiesTheSampleBackAndTheFontColourIsTheOnlyFontChange)
     EXPECT_EQ(l->Font()->Color(), clRed);
     EXPECT_EQ(l->Font()->Name(), "Times New Roman");
     EXPECT_EQ(l->Font()->Size(), 14);
-    EXPECT_EQ(l->Font()->Style(), TFontStyles {fsItalic});
+    EXPECT_EQ(l->Font()->Style(), TFontStyles { fsItalic });
 }
 
 TEST_F(TextDialogs, SampleShowsTheShadowBelowTheText)
@@ -231,7 +231,7 @@ TEST_F(TextDialogs, HelpAndWhatsThis)
     EXPECT_FALSE(EditLabelText(text));
     EXPECT_EQ(depthText, "Set the depth of the shadow text");
     EXPECT_EQ(okText, "Click here to accept and return to the previous screen");
-    EXPECT_EQ(contexts, (std::vector<int> {40008, 40004}));
+    EXPECT_EQ(contexts, (std::vector<int> { 40008, 40004 }));
 }
 
 TEST_F(TextDialogs, TextDialogOkTakesTheFieldAndHasNoLengthLimit)
@@ -280,7 +280,7 @@ TEST(ColorDrop, PickingAnEntrySetsTheColourBeforeOnChange)
     EXPECT_TRUE(seen.empty());
     drop.setCurrentIndex(15);
     drop.setCurrentIndex(14);
-    EXPECT_EQ(seen, (std::vector<TColor> {0xC0C0C0, 0xFFFF00}));
+    EXPECT_EQ(seen, (std::vector<TColor> { 0xC0C0C0, 0xFFFF00 }));
 }
 
 TEST(ColorDrop, ItemHeightFollowsTheFont)

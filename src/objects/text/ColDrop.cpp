@@ -10,14 +10,18 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
 class TColorDropDelegate : public QStyledItemDelegate {
 public:
-    explicit TColorDropDelegate(TColorDrop* Drop) : QStyledItemDelegate(Drop), FDrop(Drop) {}
+    explicit TColorDropDelegate(TColorDrop* Drop)
+        : QStyledItemDelegate(Drop)
+        , FDrop(Drop)
+    {
+    }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
         const QModelIndex& Index) const override
@@ -39,27 +43,28 @@ private:
 } // namespace
 
 const TColorDrop::TEntry TColorDrop::Entries[TColorDrop::EntryCount] = {
-    {"Black", 0x000000},
-    {"Maroon", 0x000080},
-    {"Green", 0x008000},
-    {"Olive", 0x008080},
-    {"Navy", 0x800000},
-    {"Purple", 0x800080},
-    {"Teal", 0x808000},
-    {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},
-    {"Red", 0x0000FF},
-    {"Lime", 0x00FF00},
-    {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},
-    {"Fuchsia", 0xFF00FF},
-    {"Aqua", 0xFFFF00},
-    {"Light Gray", 0xC0C0C0},
-    {"Dark Gray", 0x808080},
-    {"White", 0xFFFFFF},
+    { "Black", 0x000000 },
+    { "Maroon", 0x000080 },
+    { "Green", 0x008000 },
+    { "Olive", 0x008080 },
+    { "Navy", 0x800000 },
+    { "Purple", 0x800080 },
+    { "Teal", 0x808000 },
+    { "Gray", 0x808080 },
+    { "Silver", 0xC0C0C0 },
+    { "Red", 0x0000FF },
+    { "Lime", 0x00FF00 },
+    { "Yellow", 0x00FFFF },
+    { "Blue", 0xFF0000 },
+    { "Fuchsia", 0xFF00FF },
+    { "Aqua", 0xFFFF00 },
+    { "Light Gray", 0xC0C0C0 },
+    { "Dark Gray", 0x808080 },
+    { "White", 0xFFFFFF },
 };
 
-TColorDrop::TColorDrop(QWidget* Parent) : QComboBox(Parent)
+TColorDrop::TColorDrop(QWidget* Parent)
+    : QComboBox(Parent)
 {
     setEditable(false);
     setItemDelegate(new TColorDropDelegate(this));
@@ -118,10 +123,10 @@ void TColorDrop::DrawEntry(QPainter& Painter, const QRect& R, int Index, bool Se
         return;
     const int h = R.height();
     Painter.save();
-    Painter.fillRect(R, Selected ? palette().color(QPalette::Highlight)
-                                 : palette().color(QPalette::Base));
-    QColor pen = Selected ? palette().color(QPalette::HighlightedText)
-                          : palette().color(QPalette::Text);
+    Painter.fillRect(
+        R, Selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
+    QColor pen
+        = Selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
     Painter.setPen(pen);
     Painter.setFont(font());
     QRect text(R.left() + h + 4, R.top(), R.width() - h - 4, h);
@@ -139,9 +144,10 @@ void TColorDrop::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-        QStyle::SC_ComboBoxEditField, this);
-    DrawEntry(painter, QRect(field.left(), field.top() + (field.height() - FItemHeight) / 2,
-                           field.width(), FItemHeight),
+    QRect field
+        = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    DrawEntry(painter,
+        QRect(field.left(), field.top() + (field.height() - FItemHeight) / 2, field.width(),
+            FItemHeight),
         currentIndex(), false);
 }

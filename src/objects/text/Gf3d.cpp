@@ -79,11 +79,11 @@ TGFont3DEffects::TGFont3DEffects()
     setFixedSize(467, 338);
 
     ShadowDirection = AddList("ShadowDirection", "Shadow Direction", 15, 10,
-        {"None", "Right", "Left", "Lower Right", "Lower Left", "Down"});
+        { "None", "Right", "Left", "Lower Right", "Lower Left", "Down" });
     ShadowColorCombo = AddColors("ShadowColorCombo", "Shadow Color", 165, 10);
     ShadowDepth = AddDepths("ShadowDepth", "Shadow Depth", 315, 10);
     HighlightDirection = AddList("HighlightDirection", "Highlight Direction", 15, 70,
-        {"None", "Right", "Left", "Upper Right", "Upper Left", "Up"});
+        { "None", "Right", "Left", "Upper Right", "Upper Left", "Up" });
     HighLightColorCombo = AddColors("HighLightColorCombo", "Highlight Color", 165, 70);
     HighLightDepth = AddDepths("HighLightDepth", "Highlight Depth", 315, 70);
     FontColorCombo = AddColors("FontColorCombo", "Font Color", 165, 130);
@@ -148,7 +148,8 @@ TGFont3DEffects::TGFont3DEffects()
         if (!FPresetting && i >= 0)
             Sample->SetDepthHighlight(i);
     });
-    ShadowColorCombo->OnChange = [this] { Sample->SetcolorShadow(ShadowColorCombo->SelectedColor()); };
+    ShadowColorCombo->OnChange
+        = [this] { Sample->SetcolorShadow(ShadowColorCombo->SelectedColor()); };
     HighLightColorCombo->OnChange
         = [this] { Sample->SetcolorHighlight(HighLightColorCombo->SelectedColor()); };
     FontColorCombo->OnChange = [this] {
@@ -179,8 +180,8 @@ TGFont3DEffects::~TGFont3DEffects()
     Panel4->SetRoot(nullptr);
 }
 
-QComboBox* TGFont3DEffects::AddList(const char* Name, const char* Caption, int X, int Y,
-    std::initializer_list<const char*> Items)
+QComboBox* TGFont3DEffects::AddList(
+    const char* Name, const char* Caption, int X, int Y, std::initializer_list<const char*> Items)
 {
     auto* label = new QLabel(Caption, this);
     label->setGeometry(X, Y, 140, 16);
@@ -207,7 +208,7 @@ TColorDrop* TGFont3DEffects::AddColors(const char* Name, const char* Caption, in
 
 QComboBox* TGFont3DEffects::AddDepths(const char* Name, const char* Caption, int X, int Y)
 {
-    return AddList(Name, Caption, X, Y, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    return AddList(Name, Caption, X, Y, { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" });
 }
 
 void TGFont3DEffects::Select(QComboBox* List, int Index)

@@ -21,10 +21,14 @@ namespace {
 TPoint TurnOffset(TPoint P, int Angle)
 {
     switch (Angle) {
-    case 90: return TPoint(P.Y, -P.X);
-    case 180: return TPoint(-P.X, -P.Y);
-    case 270: return TPoint(-P.Y, P.X);
-    default: return P;
+    case 90:
+        return TPoint(P.Y, -P.X);
+    case 180:
+        return TPoint(-P.X, -P.Y);
+    case 270:
+        return TPoint(-P.Y, P.X);
+    default:
+        return P;
     }
 }
 
@@ -37,10 +41,14 @@ TRect Moved(const TRect& R, TPoint D)
 TPoint OriginOf(const TRect& Q, int Angle)
 {
     switch (Angle) {
-    case 90: return TPoint(Q.Left, Q.Bottom);
-    case 180: return TPoint(Q.Right, Q.Bottom);
-    case 270: return TPoint(Q.Right, Q.Top);
-    default: return TPoint(Q.Left, Q.Top);
+    case 90:
+        return TPoint(Q.Left, Q.Bottom);
+    case 180:
+        return TPoint(Q.Right, Q.Bottom);
+    case 270:
+        return TPoint(Q.Right, Q.Top);
+    default:
+        return TPoint(Q.Left, Q.Top);
     }
 }
 
@@ -51,7 +59,8 @@ int ClampDepth(int Value)
 
 } // namespace
 
-TGBaseLabel::TGBaseLabel(TComponent* AOwner) : TGGraphicControl(AOwner)
+TGBaseLabel::TGBaseLabel(TComponent* AOwner)
+    : TGGraphicControl(AOwner)
 {
     Font()->SetName("Arial");
     Font()->SetSize(10);
@@ -177,13 +186,26 @@ void TGBaseLabel::RecomputeShadowOffset()
 {
     int d = FDepthShadow;
     switch (FDirectionShadow) {
-    case sdNone: ShadowOffset = TPoint(0, 0); break;
-    case sdRight: ShadowOffset = TPoint(d, 0); break;
-    case sdLeft: ShadowOffset = TPoint(-d, 0); break;
-    case sdDownRight: ShadowOffset = TPoint(d, d); break;
-    case sdDownLeft: ShadowOffset = TPoint(-d, d); break;
-    case sdDown: ShadowOffset = TPoint(0, d); break;
-    default: break; // unknown directions keep the offset
+    case sdNone:
+        ShadowOffset = TPoint(0, 0);
+        break;
+    case sdRight:
+        ShadowOffset = TPoint(d, 0);
+        break;
+    case sdLeft:
+        ShadowOffset = TPoint(-d, 0);
+        break;
+    case sdDownRight:
+        ShadowOffset = TPoint(d, d);
+        break;
+    case sdDownLeft:
+        ShadowOffset = TPoint(-d, d);
+        break;
+    case sdDown:
+        ShadowOffset = TPoint(0, d);
+        break;
+    default:
+        break; // unknown directions keep the offset
     }
 }
 
@@ -191,13 +213,26 @@ void TGBaseLabel::RecomputeHighlightOffset()
 {
     int d = FDepthHighlight;
     switch (FDirectionHighlight) {
-    case hdNone: HighlightOffset = TPoint(0, 0); break;
-    case hdright: HighlightOffset = TPoint(d, 0); break;
-    case hdLeft: HighlightOffset = TPoint(-d, 0); break;
-    case hdUpRight: HighlightOffset = TPoint(d, -d); break;
-    case hdUpLeft: HighlightOffset = TPoint(-d, -d); break;
-    case hdUp: HighlightOffset = TPoint(0, -d); break;
-    default: break;
+    case hdNone:
+        HighlightOffset = TPoint(0, 0);
+        break;
+    case hdright:
+        HighlightOffset = TPoint(d, 0);
+        break;
+    case hdLeft:
+        HighlightOffset = TPoint(-d, 0);
+        break;
+    case hdUpRight:
+        HighlightOffset = TPoint(d, -d);
+        break;
+    case hdUpLeft:
+        HighlightOffset = TPoint(-d, -d);
+        break;
+    case hdUp:
+        HighlightOffset = TPoint(0, -d);
+        break;
+    default:
+        break;
     }
 }
 
@@ -220,18 +255,27 @@ void TGBaseLabel::Loaded()
     AddMenuItem("Font", [this] { FontClick(); });
     AddMenuItem("3D Effects", [this] { Effects3DClick(); });
     TMenuItem* alignment = AddMenuItem("Alignment", nullptr);
-    AlignLeftItem = AddMenuItem("Left", [this] {
-        SetAlignment(taLeftJustify);
-        NotifyLabelChanged();
-    }, alignment);
-    AlignCenterItem = AddMenuItem("Center", [this] {
-        SetAlignment(taCenter);
-        NotifyLabelChanged();
-    }, alignment);
-    AlignRightItem = AddMenuItem("Right", [this] {
-        SetAlignment(taRightJustify);
-        NotifyLabelChanged();
-    }, alignment);
+    AlignLeftItem = AddMenuItem(
+        "Left",
+        [this] {
+            SetAlignment(taLeftJustify);
+            NotifyLabelChanged();
+        },
+        alignment);
+    AlignCenterItem = AddMenuItem(
+        "Center",
+        [this] {
+            SetAlignment(taCenter);
+            NotifyLabelChanged();
+        },
+        alignment);
+    AlignRightItem = AddMenuItem(
+        "Right",
+        [this] {
+            SetAlignment(taRightJustify);
+            NotifyLabelChanged();
+        },
+        alignment);
     AddMenuItem("-", nullptr);
     AddMenuItem("Background Color", [this] { BackgroundColorClick(); });
     TransparentItem = AddMenuItem("Transparent", [this] { TransparentClick(); });
@@ -249,10 +293,7 @@ void TGBaseLabel::MenuPopup(TComponent*)
         TransparentItem->SetChecked(FTransparent);
 }
 
-void TGBaseLabel::FontClick()
-{
-    ChooseFont();
-}
+void TGBaseLabel::FontClick() { ChooseFont(); }
 
 void TGBaseLabel::Effects3DClick()
 {
@@ -471,21 +512,21 @@ const TPropertyTable& TGBaseLabel::Properties()
 {
     static const TPropertyTable table
         = TPropertyBuilder<TGBaseLabel, TControl>(ControlProperties())
-              .Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+              .Enum("Alignment", { "taLeftJustify", "taRightJustify", "taCenter" },
                   &TGBaseLabel::Alignment, &TGBaseLabel::SetAlignment, taLeftJustify)
               .Integer("DepthHighlight", &TGBaseLabel::DepthHighlight,
                   &TGBaseLabel::SetDepthHighlight, 0)
               .Integer("DepthShadow", &TGBaseLabel::DepthShadow, &TGBaseLabel::SetDepthShadow, 0)
               .Enum("DirectionHighlight",
-                  {"hdNone", "hdright", "hdLeft", "hdUpRight", "hdUpLeft", "hdUp"},
+                  { "hdNone", "hdright", "hdLeft", "hdUpRight", "hdUpLeft", "hdUp" },
                   &TGBaseLabel::DirectionHighlight, &TGBaseLabel::SetDirectionHighlight, hdUpLeft)
               .Enum("DirectionShadow",
-                  {"sdNone", "sdRight", "sdLeft", "sdDownRight", "sdDownLeft", "sdDown"},
+                  { "sdNone", "sdRight", "sdLeft", "sdDownRight", "sdDownLeft", "sdDown" },
                   &TGBaseLabel::DirectionShadow, &TGBaseLabel::SetDirectionShadow, sdDownRight)
               .Color("colorHighlight", &TGBaseLabel::colorHighlight,
                   &TGBaseLabel::SetcolorHighlight, 0xFFFF00)
-              .Color("colorShadow", &TGBaseLabel::colorShadow, &TGBaseLabel::SetcolorShadow,
-                  0x808080)
+              .Color(
+                  "colorShadow", &TGBaseLabel::colorShadow, &TGBaseLabel::SetcolorShadow, 0x808080)
               .Integer("Angle", &TGBaseLabel::Angle, &TGBaseLabel::SetAngle, 0)
               .String("Caption", &TGBaseLabel::Caption, &TGBaseLabel::SetCaption)
               .Nested(

@@ -102,8 +102,8 @@ public:
 protected:
     void Paint() override;
     // Appends an item (optionally under Parent) whose click runs Handler.
-    TMenuItem* AddMenuItem(const AnsiString& Caption, std::function<void()> Handler,
-        TMenuItem* Parent = nullptr);
+    TMenuItem* AddMenuItem(
+        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
 
 private:
     void RecomputeShadowOffset();

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
-TGPLabel::TGPLabel(TComponent* AOwner) : TGBaseLabel(AOwner) {}
+TGPLabel::TGPLabel(TComponent* AOwner)
+    : TGBaseLabel(AOwner)
+{
+}
 
 TGPLabel::~TGPLabel() = default;
 
@@ -21,10 +24,14 @@ void TGPLabel::Loaded()
     AddMenuItem("Text", [this] { EditText(); })->Tag = 1000;
     AddMenuItem("-", nullptr);
     TMenuItem* rotation = AddMenuItem("Rotation", nullptr);
-    AddMenuItem("No Rotation", [this] { SetAngle(0); }, rotation);
-    AddMenuItem("90 Degrees", [this] { SetAngle(90); }, rotation);
-    AddMenuItem("180 Degrees", [this] { SetAngle(180); }, rotation);
-    AddMenuItem("270 Degrees", [this] { SetAngle(270); }, rotation);
+    AddMenuItem(
+        "No Rotation", [this] { SetAngle(0); }, rotation);
+    AddMenuItem(
+        "90 Degrees", [this] { SetAngle(90); }, rotation);
+    AddMenuItem(
+        "180 Degrees", [this] { SetAngle(180); }, rotation);
+    AddMenuItem(
+        "270 Degrees", [this] { SetAngle(270); }, rotation);
 }
 
 void TGPLabel::ChooseFont()
@@ -43,17 +50,14 @@ void TGPLabel::EditText()
     Invalidate();
 }
 
-void TGPLabel::AfterPlaced()
-{
-    EditText();
-}
+void TGPLabel::AfterPlaced() { EditText(); }
 
 void TGPLabel::FitToText()
 {
     if (Angle() != 0)
         return;
-    const int x0 = std::max({TextRect.Left, ShadowRect.Left, HighlightRect.Left});
-    const int y0 = std::max({TextRect.Top, ShadowRect.Top, HighlightRect.Top});
+    const int x0 = std::max({ TextRect.Left, ShadowRect.Left, HighlightRect.Left });
+    const int y0 = std::max({ TextRect.Top, ShadowRect.Top, HighlightRect.Top });
     TCanvas& c = *Canvas();
     SetCanvasFont(c);
     const int wide = x0 + c.TextWidth(Caption() + "     ");
