@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest.
+# MQ_SANITIZE=1 builds and runs the tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-build="${MQ_TEST_BUILD:-$root/build-test}"
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMQ_WERROR=$werror >/dev/null
+if [ -n "${MQ_SANITIZE:-}" ]; then
+    build="${MQ_TEST_BUILD:-$root/build-asan}"
+    extra=(-DMQ_SANITIZE=ON)
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+    build="${MQ_TEST_BUILD:-$root/build-test}"
+    extra=()
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMQ_WERROR=$werror "${extra[@]}" >/dev/null
 cmake --build "$build"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300
