@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -382,6 +383,44 @@ TEST_F(FilerTest, UnknownClassAbortsTheDesign)
         EXPECT_EQ(e.Message(), "Class TFoo not found");
     }
     EXPECT_EQ(layout.TemplateName.str(), "untouched");
+}
+
+TEST_F(FilerTest, AbsurdSizesAreDamagedFiles)
+{
+    auto design = [](const Bytes& Object, Double LabelWidth) {
+        Bytes x;
+        x.b({ 0x01 }).append(Object).b({ 0x00 });
+        TLabelLayout l = DefaultWorkingLayout();
+        l.LabelWidth = LabelWidth;
+        std::vector<uint8_t> layout;
+        {
+            TValueWriter w(layout);
+            WriteLayoutList(w, l);
+        }
+        x.v.insert(x.v.end(), layout.begin(), layout.end());
+        return x.v;
+    };
+    Bytes huge;
+    huge.tpf0().str("TFilerTestObject").str("A").str("Width").b({ 0x04, 0, 0, 0, 0x10 });
+    huge.b({ 0x00, 0x00 });
+    const Bytes fine = PlainRecord("A", 1, 1, 20, 15);
+    const std::pair<std::vector<uint8_t>, bool> rows[] = {
+        { design(fine, 2.65), true },
+        { design(huge, 2.65), false }, // an object 2^28 pixels wide
+        { design(fine, 1e6), false }, // a label a million inches wide
+        { design(fine, 0), false },
+        { design(fine, std::numeric_limits<Double>::quiet_NaN()), false },
+    };
+    for (const auto& [data, ok] : rows) {
+        TValueReader r(data);
+        TLabelLayout layout;
+        if (ok) {
+            EXPECT_NO_THROW(TGLabelObjectFiler().ReadDesignFrom(r, Form.get(), Panel, layout));
+        } else {
+            EXPECT_THROW(TGLabelObjectFiler().ReadDesignFrom(r, Form.get(), Panel, layout), EReadError);
+        }
+    }
+    EXPECT_EQ(Objects().size(), 1u);
 }
 
 TEST_F(FilerTest, MissingFileReadsNothing)
