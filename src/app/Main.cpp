@@ -799,12 +799,10 @@ void TMQMainScreen::CheckSaveNeeded()
     if (!FChangesMade || !Confirm("Save changes?", "Save"))
         return;
     if (CurrentFileName.empty()) {
+        // Save As clears the changes itself once the file is written; a cancelled or failed
+        // Save As leaves them pending.
         mnuSaveAsClick();
-        // A cancelled Save As leaves the design untitled: the changes stay pending.
-        if (!CurrentFileName.empty())
-            SetChangesMade(false);
-    } else {
-        SaveLabelFile(CurrentFileName);
+    } else if (SaveLabelFile(CurrentFileName)) {
         FChangesMade = false;
     }
 }
@@ -1151,10 +1149,9 @@ void TMQMainScreen::OpenLabelFile(const AnsiString& FileName)
         Hooks().OpenLabelFile(*this, FileName);
 }
 
-void TMQMainScreen::SaveLabelFile(const AnsiString& FileName)
+bool TMQMainScreen::SaveLabelFile(const AnsiString& FileName)
 {
-    if (Hooks().SaveLabelFile)
-        Hooks().SaveLabelFile(*this, FileName);
+    return Hooks().SaveLabelFile && Hooks().SaveLabelFile(*this, FileName);
 }
 
 void TMQMainScreen::LoadPreferences()

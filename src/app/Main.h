@@ -48,7 +48,8 @@ struct TMainScreenHooks {
     std::function<void(TMQMainScreen&)> CreateRecentFiles;
     std::function<void(TMQMainScreen&)> OpenMostRecentFile;
     std::function<void(TMQMainScreen&, const AnsiString& FileName)> OpenLabelFile;
-    std::function<void(TMQMainScreen&, const AnsiString& FileName)> SaveLabelFile;
+    // True when the file was written; a failure has been shown to the user.
+    std::function<bool(TMQMainScreen&, const AnsiString& FileName)> SaveLabelFile;
     std::function<void(TMQMainScreen&)> Open;
     std::function<void(TMQMainScreen&)> Delete;
     std::function<void(TMQMainScreen&)> Save;
@@ -168,7 +169,7 @@ public:
     void mnuChangeFromTemplateClick();
     void mnuChangeUserDefinedLayoutClick();
     void OpenLabelFile(const AnsiString& FileName);
-    void SaveLabelFile(const AnsiString& FileName);
+    bool SaveLabelFile(const AnsiString& FileName);
     void LoadPreferences();
     void SavePreferences();
 

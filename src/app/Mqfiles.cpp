@@ -309,7 +309,7 @@ void InstallFileCommands()
     h.OpenMostRecentFile = OpenMostRecentFile;
     h.OpenLabelFile = OpenLabelFile;
     // Reached from the window's own save question too: a failing save is shown there as well.
-    h.SaveLabelFile = [](TMQMainScreen& W, const AnsiString& FileName) { SaveOrShow(W, FileName); };
+    h.SaveLabelFile = [](TMQMainScreen& W, const AnsiString& FileName) { return SaveOrShow(W, FileName); };
     h.Open = Open1Click;
     h.Delete = Delete1Click;
     h.Save = mnuSaveClick;

@@ -287,7 +287,10 @@ TEST_F(MainScreen, TitleBarCloseOffersToSavePendingChanges)
 {
     AnsiString savedTo;
     TMQMainScreen::Hooks().SaveLabelFile
-        = [&](TMQMainScreen&, const AnsiString& f) { savedTo = f; };
+        = [&](TMQMainScreen&, const AnsiString& f) {
+              savedTo = f;
+              return true;
+          };
     Start();
     W->show();
     W->CurrentFileName = "/tmp/card.mq";
@@ -311,8 +314,11 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
     int saveAsRuns = 0;
     TMQMainScreen::Hooks().SaveAs = [&](TMQMainScreen& w) {
         ++saveAsRuns;
-        if (giveName)
+        // As the real command: a written file clears the changes.
+        if (giveName) {
             w.CurrentFileName = "/tmp/new.mq";
+            w.SetChangesMade(false);
+        }
     };
     Start();
     EXPECT_TRUE(W->mnuSaveAs->Enabled()) << "enabled once its work is installed";

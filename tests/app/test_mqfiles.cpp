@@ -206,6 +206,12 @@ TEST_F(FileCommands, FailingSaveShowsTheErrorAndKeepsTheChangedState)
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0], "Cannot create file " + PathOf("missing/folder/x.mq"));
     EXPECT_TRUE(W->ChangesMade());
+
+    // The save offered before Open or Exit fails the same way and keeps the changes pending.
+    Shown.clear();
+    W->CheckSaveNeeded();
+    EXPECT_EQ(Shown, (Strings { "Save changes?", "Cannot create file " + PathOf("missing/folder/x.mq") }));
+    EXPECT_TRUE(W->ChangesMade());
 }
 
 TEST_F(FileCommands, RestartReopensTheLastDesignAndListsTheRecentFiles)
