@@ -43,20 +43,6 @@ QLabel* MakeLabel(
 
 } // namespace
 
-AnsiString ProgramFolderOf(const AnsiString& ExePath)
-{
-    size_t cut = ExePath.find_last_of("/:");
-    AnsiString folder = cut == AnsiString::npos ? AnsiString() : ExePath.substr(0, cut + 1);
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-AnsiString ProgramFolder()
-{
-    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
-}
-
 int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
 {
     return Application->ShowMessageBox(

@@ -2,6 +2,7 @@
 // splash/About window.
 #pragma once
 
+#include "platform/application.h"
 #include "platform/types.h"
 
 #include <QDialog>
@@ -11,11 +12,6 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// The executable's folder, always ending in exactly one "/".
-AnsiString ProgramFolder();
-// The folder part of an executable's full path: everything up to and including the last "/"
-// (or ":"), with a "/" appended when that does not end in one.
-AnsiString ProgramFolderOf(const AnsiString& ExePath);
 
 // The application's modal message box; Text and Caption are cut to 255 characters each.
 int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);

@@ -409,3 +409,32 @@ void NoteCursorPos(TPoint ScreenPoint)
 {
     LastCursorPos = ScreenPoint;
 }
+
+namespace {
+AnsiString gProgramFolderOverride;
+}
+
+AnsiString ProgramFolderOf(const AnsiString& ExePath)
+{
+    size_t cut = ExePath.find_last_of("/:");
+    AnsiString folder = cut == AnsiString::npos ? AnsiString() : ExePath.substr(0, cut + 1);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+AnsiString ProgramFolder()
+{
+    if (!gProgramFolderOverride.empty()) {
+        AnsiString folder = gProgramFolderOverride;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder.back() == '/' ? folder : folder + "/";
+    }
+    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
+}
+
+void SetProgramFolderOverride(const AnsiString& Folder)
+{
+    gProgramFolderOverride = Folder;
+}

@@ -148,6 +148,13 @@ QCursor CursorResource(const AnsiString& ResourceName, bool* Found = nullptr);
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// The folder of the executable ExePath (up to its last "/" or ":"), ending in exactly one "/".
+AnsiString ProgramFolderOf(const AnsiString& ExePath);
+// The program folder, where the program's data and its preferences file live. Tests point it at
+// a folder of their own, so parallel test processes never share files.
+AnsiString ProgramFolder();
+void SetProgramFolderOverride(const AnsiString& Folder);
+
 // Milliseconds from a monotonic clock, wrapping at 32 bits; tests replace the source.
 uint32_t GetTickCount();
 void SetTickSource(std::function<uint32_t()> Source);

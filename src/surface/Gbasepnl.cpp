@@ -124,23 +124,9 @@ TGBasePanel::~TGBasePanel()
     delete handle;
 }
 
-namespace {
-AnsiString ProgramFolderOverride;
-}
-
-void TGBasePanel::SetProgramFolderOverride(const AnsiString& Folder)
-{
-    ProgramFolderOverride = Folder;
-}
-
 AnsiString TGBasePanel::ProgramFolder()
 {
-    AnsiString folder = ProgramFolderOverride;
-    if (folder.empty() && QCoreApplication::instance())
-        folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
+    return ::ProgramFolder();
 }
 
 // ---- Properties

@@ -70,11 +70,8 @@ public:
     bool PreviewRendering() const { return FPreviewRendering; }
     void SetPreviewRendering(bool Value) { FPreviewRendering = Value; }
 
-    // The executable's folder, always ending in one "/".
+    // The program folder (the platform's ProgramFolder), always ending in one "/".
     static AnsiString ProgramFolder();
-    // Tests running side by side point the folder elsewhere so that they do not share the
-    // clipboard file; empty restores the executable's folder. Panels made afterwards use it.
-    static void SetProgramFolderOverride(const AnsiString& Folder);
 
     // Raises LabelChangedEvent unless zooming.
     void DoLabelChanged();

@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
+        // Parallel test processes must not share the preferences file.
+        SetProgramFolderOverride(Dir.path().toStdString());
         RemoveIni();
         SetPrinterProvider(std::make_unique<TFakePrinterProvider>());
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString&, int) {
@@ -64,6 +66,7 @@ protected:
         Application->SetBeepHandler(nullptr);
         SetPrinterProvider(nullptr);
         RemoveIni();
+        SetProgramFolderOverride("");
     }
     static void RemoveIni() { QFile::remove(AnsiToQString(PreferencesFileName())); }
     void Start()

@@ -60,7 +60,7 @@ protected:
     {
         // Tests run in parallel processes: each gets its own clipboard file.
         static QTemporaryDir Folder;
-        TGBasePanel::SetProgramFolderOverride(Folder.path().toStdString());
+        SetProgramFolderOverride(Folder.path().toStdString());
         SetTickSource([this] { return Now; });
         SetKeyboardStateSource([this] { return Keys; });
         TPopupMenu::SetPopupHandler([this](TPopupMenu& M, TPoint) {
@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         Owner.reset();
-        TGBasePanel::SetProgramFolderOverride("");
+        SetProgramFolderOverride("");
         TGMarquetelPanel::RegisterObjectKind(psRectangle, {});
         TGBasePanel::WriteSelectionHook = nullptr;
         TGBasePanel::WriteObjectHook = nullptr;
@@ -754,7 +754,7 @@ TEST_F(PanelTest, OnlyThePanelThatWroteTheClipboardDeletesIt)
 
 TEST_F(PanelTest, ClipboardAndTempFilesLieInTheProgramFolder)
 {
-    TGBasePanel::SetProgramFolderOverride("");
+    SetProgramFolderOverride("");
     AnsiString folder = TGBasePanel::ProgramFolder();
     ASSERT_GE(folder.size(), 2u);
     EXPECT_EQ(folder.back(), '/');
