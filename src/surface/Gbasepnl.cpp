@@ -772,60 +772,53 @@ void TGBasePanel::CopyClick(TComponent*) { ClipboardCommand(1); }
 void TGBasePanel::PasteClick(TComponent*) { ClipboardCommand(2); }
 void TGBasePanel::DeleteClick(TComponent*) { ClipboardCommand(3); }
 
-void TGBasePanel::AlignLeftClick(TComponent*)
+namespace {
+
+// The four Align commands: Target folds the selection into one edge, Apply moves each object
+// onto it. Nothing happens without a selection.
+template <class TTarget, class TApply>
+void AlignSelection(TGBasePanel& Panel, int Start, TTarget Target, TApply Apply)
 {
-    TGHandle* h = FSelectionHandle;
+    TGHandle* h = Panel.SelectionHandle();
     if (!h->HasSelection())
         return;
-    DoLabelChanged();
-    int m = Width();
+    Panel.DoLabelChanged();
+    int m = Start;
     for (int i = 0; i < h->SelectedCount(); ++i)
-        m = std::min(m, h->SelectedObject(i)->Left());
+        m = Target(m, h->SelectedObject(i));
     for (int i = 0; i < h->SelectedCount(); ++i)
-        h->SelectedObject(i)->SetLeft(m);
-    Repaint();
+        Apply(m, h->SelectedObject(i));
+    Panel.Repaint();
+}
+
+} // namespace
+
+void TGBasePanel::AlignLeftClick(TComponent*)
+{
+    AlignSelection(
+        *this, Width(), [](int m, TGGraphicControl* o) { return std::min(m, o->Left()); },
+        [](int m, TGGraphicControl* o) { o->SetLeft(m); });
 }
 
 void TGBasePanel::AlignRightClick(TComponent*)
 {
-    TGHandle* h = FSelectionHandle;
-    if (!h->HasSelection())
-        return;
-    DoLabelChanged();
-    int m = 0;
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        m = std::max(m, h->SelectedObject(i)->Left() + h->SelectedObject(i)->Width());
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        h->SelectedObject(i)->SetLeft(m - h->SelectedObject(i)->Width());
-    Repaint();
+    AlignSelection(
+        *this, 0, [](int m, TGGraphicControl* o) { return std::max(m, o->Left() + o->Width()); },
+        [](int m, TGGraphicControl* o) { o->SetLeft(m - o->Width()); });
 }
 
 void TGBasePanel::AlignTopsClick(TComponent*)
 {
-    TGHandle* h = FSelectionHandle;
-    if (!h->HasSelection())
-        return;
-    DoLabelChanged();
-    int m = Height();
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        m = std::min(m, h->SelectedObject(i)->Top());
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        h->SelectedObject(i)->SetTop(m);
-    Repaint();
+    AlignSelection(
+        *this, Height(), [](int m, TGGraphicControl* o) { return std::min(m, o->Top()); },
+        [](int m, TGGraphicControl* o) { o->SetTop(m); });
 }
 
 void TGBasePanel::AlignBottomsClick(TComponent*)
 {
-    TGHandle* h = FSelectionHandle;
-    if (!h->HasSelection())
-        return;
-    DoLabelChanged();
-    int m = 0;
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        m = std::max(m, h->SelectedObject(i)->Top() + h->SelectedObject(i)->Height());
-    for (int i = 0; i < h->SelectedCount(); ++i)
-        h->SelectedObject(i)->SetTop(m - h->SelectedObject(i)->Height());
-    Repaint();
+    AlignSelection(
+        *this, 0, [](int m, TGGraphicControl* o) { return std::max(m, o->Top() + o->Height()); },
+        [](int m, TGGraphicControl* o) { o->SetTop(m - o->Height()); });
 }
 
 void TGBasePanel::CenterVerticallyClick(TComponent*)
