@@ -473,8 +473,15 @@ void TGHandle::MouseMove(TShiftState Shift, int X, int Y)
         TCustomControl::MouseMove(Shift, X, Y);
         return;
     }
-    if (!leftDown)
+    if (!leftDown) {
         SetMouseCapture(false);
+        // The release went elsewhere (it was handled while the press let pending messages
+        // run): the drag is over, and drawing feedback now would leave it on the panel.
+        if (FDragging) {
+            UpdateDragFeedback(0, 0, false);
+            FDragging = false;
+        }
+    }
     if (!FDragging)
         Screen->SetCursor(crHandGrab);
     uint8_t detected = 0;

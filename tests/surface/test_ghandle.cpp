@@ -192,6 +192,27 @@ TEST_F(SelectionHandle, FeedbackFollowsTheDragAndTheMouseIsClampedToThePanel)
     EXPECT_EQ(Handle->FeedbackRect(), TRect());
 }
 
+// A quick Shift+click: the release is already queued when the panel lets pending messages run
+// in the middle of the press, so it never reaches the handle.
+TEST_F(SelectionHandle, DragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutFeedback)
+{
+    TTestObject* a = AddObject(10, 10, 40, 15);
+    TTestObject* b = AddObject(100, 10, 40, 15);
+    Handle->Select(a);
+    Handle->Select(b);
+    SetKeyboardStateSource([] { return TShiftState(ssShift); });
+    Application->PostMessage(Panel, WM_LBUTTONUP, 0, PointToLParam(TPoint(20, 15)));
+    Panel->MouseDownAt(mbLeft, TShiftState(ssLeft) | ssShift, TPoint(20, 15));
+    ASSERT_EQ(Handle->SelectedCount(), 1);
+    ASSERT_EQ(Handle->SelectedObject(0), b);
+    Tick += 300;
+    Panel->MouseMoveAt(TShiftState(), TPoint(60, 60));
+    EXPECT_FALSE(Handle->Dragging());
+    EXPECT_EQ(Handle->FeedbackRect(), TRect()) << "no XOR rectangle is left behind";
+    Panel->MouseMoveAt(TShiftState(), TPoint(200, 80));
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 10, 40, 15));
+}
+
 TEST_F(SelectionHandle, MovingWithTheButtonHeldStartsADragOnlyAfterTenMilliseconds)
 {
     TTestObject* o = AddObject(10, 10, 100, 20);
