@@ -20,6 +20,9 @@ bool ExecuteFontDialog(TFont& Font)
 
     QFontDialog dialog(preset);
     dialog.setObjectName("FontDialog");
+    // A name the machine only has an alias for (Arial) shows as the font that stands in for it;
+    // unless the user picks another family, the font keeps the name it had.
+    const QString shownFamily = dialog.currentFont().family();
     if (Application->RunModal(dialog) != mrOk)
         return false;
 
@@ -33,7 +36,8 @@ bool ExecuteFontDialog(TFont& Font)
         style.Include(fsUnderline);
     if (chosen.strikeOut())
         style.Include(fsStrikeOut);
-    Font.SetName(QStringToAnsi(chosen.family()));
+    if (chosen.family() != shownFamily)
+        Font.SetName(QStringToAnsi(chosen.family()));
     if (chosen.pointSize() > 0)
         Font.SetSize(chosen.pointSize());
     Font.SetStyle(style);
