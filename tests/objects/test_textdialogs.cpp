@@ -250,6 +250,50 @@ TEST_F(TextDialogs, TextDialogOkTakesTheFieldAndHasNoLengthLimit)
     EXPECT_EQ(text.size(), 40000u);
 }
 
+// Windows-1252 cannot hold the Omega: the user is asked before it turns into "?", and Cancel
+// keeps the dialog open so the text can be changed.
+TEST_F(TextDialogs, TextDialogOkAsksBeforeCharactersAreLostAndCancelKeepsItOpen)
+{
+    std::vector<AnsiString> asked;
+    int answer = IDCANCEL;
+    Application->SetMessageBoxHandler(
+        [&](const AnsiString& Text, const AnsiString& Caption, int Flags) {
+            asked.push_back(Text);
+            EXPECT_EQ(Caption, "Text");
+            EXPECT_EQ(Flags & 0x0F, MB_OKCANCEL);
+            return answer;
+        });
+    int closedAfterCancel = -1;
+    Application->SetModalHandler([&](QDialog& D) {
+        int closed = 0;
+        QObject::connect(&D, &QDialog::finished, [&closed] { ++closed; });
+        auto* e = D.findChild<QLineEdit*>("LabelText");
+        e->setText(QString::fromUtf8("Gr\u00FC\u00DFe \u20AC \u03A9mega"));
+        Press(D, "OKButton");
+        closedAfterCancel = closed;
+        e->setText(QString::fromUtf8("Gr\u00FC\u00DFe \u20AC Omega"));
+        return Press(D, "OKButton");
+    });
+    AnsiString text = "before";
+    EXPECT_TRUE(EditLabelText(text));
+    EXPECT_EQ(closedAfterCancel, 0) << "Cancel in the question leaves the dialog open";
+    ASSERT_EQ(asked.size(), 1u) << "text Windows-1252 holds (umlauts, the euro sign) asks nothing";
+    EXPECT_EQ(asked[0], LostCharactersMessage);
+    EXPECT_EQ(text,
+        "Gr\xFC\xDF"
+        "e \x80 Omega");
+
+    answer = IDOK;
+    Application->SetModalHandler([&](QDialog& D) {
+        D.findChild<QLineEdit*>("LabelText")->setText(QString::fromUtf8("\u03A9mega"));
+        return Press(D, "OKButton");
+    });
+    EXPECT_TRUE(EditLabelText(text));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(text, "?mega");
+    Application->SetMessageBoxHandler(nullptr);
+}
+
 // ---- the colour drop-down
 
 TEST(ColorDrop, EntriesAndTheSelectedColorRule)

@@ -65,7 +65,7 @@ public:
         mouseHelp->setObjectName("MouseHelpButton");
         mouseHelp->setGeometry(300, 8, 28, 28);
 
-        connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+        connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
         connect(Cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
         connect(Helpbutton, &QPushButton::clicked, this,
             [] { Application->HelpContext(GetLabelTextHelpContext); });
@@ -80,6 +80,22 @@ public:
 
         CenterOverMainWindow(this);
         LabelText->setFocus();
+    }
+
+    // Labels store Windows-1252 text: characters outside it would silently become "?", so the
+    // user is told first and may go back to the text.
+    void OKButtonClick()
+    {
+        bool lossy = false;
+        QStringToAnsi(LabelText->text(), &lossy);
+        if (lossy
+            && Application->ShowMessageBox(
+                   LostCharactersMessage, "Text", MB_OKCANCEL | MB_ICONWARNING)
+                != IDOK) {
+            LabelText->setFocus();
+            return;
+        }
+        accept();
     }
 
     QLineEdit* LabelText = nullptr;
