@@ -113,6 +113,14 @@ std::vector<TPoint> BoundaryPixels(const TRegion& Shape)
     return out;
 }
 
+// The pixels two rectangles share; an empty result is the empty rectangle.
+TRect CommonRect(const TRect& A, const TRect& B)
+{
+    TRect r(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+            std::min(A.Bottom, B.Bottom));
+    return r.IsEmpty() ? TRect() : r;
+}
+
 bool IsPaintable(QImage::Format F)
 {
     return F == QImage::Format_RGB32 || F == QImage::Format_ARGB32 || F == QImage::Format_ARGB32_Premultiplied;
@@ -306,29 +314,46 @@ void TCanvas::FontChanged()
 // ---------------------------------------------------------------------------------------------
 // Clipping
 
-TRegion TCanvas::ClipRegion() const
+const TCanvas::TClip& TCanvas::CanvasClip() const
 {
-    if (!FImage || FImage->isNull())
-        return TRegion();
-    TRegion clip = TRegion::FromRect(TRect(0, 0, FImage->width(), FImage->height()));
-    if (FBaseClip)
-        clip = clip.Intersected(TRegion::FromRect(*FBaseClip));
-    if (FClipRgn)
-        clip = clip.Intersected(FClipRgn->Translated(FOrigin.X, FOrigin.Y));
-    return clip;
+    const QSize size = FImage ? FImage->size() : QSize();
+    if (FClipCache && FClipCache->Image == FImage && FClipCache->Size == size &&
+        FClipCache->BaseClip == FBaseClip && FClipCache->Origin == FOrigin &&
+        FClipCache->Serial == FClipSerial)
+        return FClipCache->Clip;
+    TClip clip;
+    if (FImage && !FImage->isNull()) {
+        TRect box(0, 0, FImage->width(), FImage->height());
+        if (FBaseClip)
+            box = CommonRect(box, *FBaseClip);
+        clip.Region = TRegion::FromRect(box);
+        if (FClipRgn)
+            clip.Region = clip.Region.Intersected(FClipRgn->Translated(FOrigin.X, FOrigin.Y));
+        clip.Device = clip.Region.ToQRegion();
+        if (clip.Device.rectCount() <= 1) {
+            QRect r = clip.Device.boundingRect();
+            clip.Rect = r.isEmpty() ? TRect()
+                                    : TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+        }
+    }
+    FClipCache = TClipCache{FImage, size, FBaseClip, FOrigin, FClipSerial, std::move(clip)};
+    return FClipCache->Clip;
 }
 
 QRegion TCanvas::DeviceClip() const
 {
-    return ClipRegion().ToQRegion();
+    return CanvasClip().Device;
 }
 
 void TCanvas::SelectClipRgn(const TRegion* Region)
 {
+    if (!Region && !FClipRgn)
+        return;
     if (Region)
         FClipRgn = *Region;
     else
         FClipRgn.reset();
+    ++FClipSerial;
 }
 
 void TCanvas::IntersectClipRect(const TRect& R)
@@ -338,6 +363,7 @@ void TCanvas::IntersectClipRect(const TRect& R)
         FClipRgn = FClipRgn->Intersected(r);
     else
         FClipRgn = r;
+    ++FClipSerial;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -369,7 +395,7 @@ void TCanvas::PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled)
     TSurface surface(FImage);
     if (!surface.Valid())
         return;
-    TRegion clip = ClipRegion();
+    const TRegion& clip = ClipRegion();
     std::vector<int> dashes = Styled ? DashPattern(FPen->Style()) : std::vector<int>();
     int period = 0;
     for (int d : dashes)
@@ -641,7 +667,7 @@ void TCanvas::DrawFocusRect(const TRect& R)
     TSurface surface(FImage);
     if (!surface.Valid())
         return;
-    TRegion clip = ClipRegion();
+    const TRegion& clip = ClipRegion();
     // Every other pixel of the frame, on a checkerboard, inverted: drawing it again removes it.
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) == 0 && clip.Contains(TPoint(x, y)))
@@ -676,7 +702,8 @@ void TCanvas::PatBlt(const TRect& R, uint32_t Rop)
         TSurface surface(FImage);
         if (!surface.Valid())
             return;
-        for (const TRegion::TSpan& s : TRegion::FromRect(d).Intersected(ClipRegion()).Spans())
+        const TRegion area = TRegion::FromRect(d).Intersected(ClipRegion());
+        for (const TRegion::TSpan& s : area.Spans())
             for (int x = s.Left; x < s.Right; ++x)
                 surface.Apply(x, s.Y, 0, mode);
         return;
@@ -687,15 +714,45 @@ void TCanvas::PatBlt(const TRect& R, uint32_t Rop)
 // ---------------------------------------------------------------------------------------------
 // Text
 
+const TCanvas::TDrawFont& TCanvas::DrawFont() const
+{
+    TFontKey key{FFont->Name(), FFont->Height(), FFont->Style(), FFont->Pitch(), FTextAntialias};
+    if (!FDrawFont || !(FDrawFont->Key == key)) {
+        QFont f = FFont->ToQFont(FTextAntialias);
+        QFontMetrics fm(f);
+        FDrawFont = TDrawFont{std::move(key), f, fm.ascent(), fm.descent(), FFont->IsSymbolFont()};
+    }
+    return *FDrawFont;
+}
+
+const TFontText& TCanvas::LaidText(const AnsiString& Text) const
+{
+    constexpr size_t kKept = 8;
+    const TDrawFont& font = DrawFont();
+    for (const TCachedText& t : FTexts)
+        if (t.Text == Text && t.Key == font.Key)
+            return t.Laid;
+    TCachedText entry{font.Key, Text, TFontText(font.Font, Text, font.Symbol)};
+    if (FTexts.size() < kKept) {
+        FTexts.reserve(kKept);
+        FTexts.push_back(std::move(entry));
+        return FTexts.back().Laid;
+    }
+    TCachedText& slot = FTexts[FNextText];
+    FNextText = (FNextText + 1) % kKept;
+    slot = std::move(entry);
+    return slot.Laid;
+}
+
 TTextMetric TCanvas::GetTextMetrics() const
 {
-    QFont f = FFont->ToQFont(FTextAntialias);
-    QFontMetrics fm(f);
+    const TDrawFont& font = DrawFont();
+    QFontMetrics fm(font.Font);
     TTextMetric tm;
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
+    tm.tmAscent = font.Ascent;
+    tm.tmDescent = font.Descent;
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.Font.pixelSize());
     tm.tmExternalLeading = std::max(0, fm.leading());
     tm.tmAveCharWidth = fm.averageCharWidth();
     tm.tmMaxCharWidth = fm.maxWidth();
@@ -704,13 +761,14 @@ TTextMetric TCanvas::GetTextMetrics() const
 
 int TCanvas::TextWidth(const AnsiString& Text) const
 {
-    return Round(FontTextWidth(FFont->ToQFont(FTextAntialias), Text, FFont->IsSymbolFont()));
+    return Round(LaidText(Text).Width());
 }
 
 int TCanvas::TextHeight(const AnsiString& Text) const
 {
     (void)Text;
-    return GetTextMetrics().tmHeight;
+    const TDrawFont& font = DrawFont();
+    return font.Ascent + font.Descent;
 }
 
 TPoint TCanvas::TextExtent(const AnsiString& Text) const
@@ -720,36 +778,53 @@ TPoint TCanvas::TextExtent(const AnsiString& Text) const
 
 void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
 {
+    const TClip& canvasClip = CanvasClip();
+    std::optional<TRect> cell;
+    if (Clip)
+        cell = TRect(Clip->Left + FOrigin.X, Clip->Top + FOrigin.Y, Clip->Right + FOrigin.X,
+                     Clip->Bottom + FOrigin.Y);
+    // Most clips are rectangles: cut those without building regions.
+    std::optional<TRect> clipRect;
+    QRegion clipRegion;
+    if (canvasClip.Rect) {
+        clipRect = cell ? CommonRect(*canvasClip.Rect, *cell) : *canvasClip.Rect;
+        if (clipRect->IsEmpty())
+            return;
+    } else {
+        TRegion clip = canvasClip.Region;
+        if (cell)
+            clip = clip.Intersected(TRegion::FromRect(*cell));
+        if (clip.IsEmpty())
+            return;
+        clipRegion = clip.ToQRegion();
+    }
     TSurface surface(FImage);
     if (!surface.Valid())
         return;
-    TRegion clip = ClipRegion();
-    if (Clip)
-        clip = clip.Intersected(
-            TRegion::FromRect(TRect(Clip->Left + FOrigin.X, Clip->Top + FOrigin.Y, Clip->Right + FOrigin.X,
-                                    Clip->Bottom + FOrigin.Y)));
-    if (clip.IsEmpty())
-        return;
-    QFont f = FFont->ToQFont(FTextAntialias);
-    QFontMetrics fm(f);
+    const TDrawFont& font = DrawFont();
     bool opaque = FBkMode == TBkMode::Opaque;
     QPainter p(&surface.Image());
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, FTextAntialias);
     // Clip in device pixels first, then move to the cell's top-left corner and turn about it.
-    p.setClipRegion(clip.ToQRegion());
+    if (clipRect)
+        p.setClipRect(QRect(clipRect->Left, clipRect->Top, clipRect->Width(), clipRect->Height()));
+    else
+        p.setClipRegion(clipRegion);
     if (opaque && Clip)
-        p.fillRect(QRect(Clip->Left + FOrigin.X, Clip->Top + FOrigin.Y, Clip->Right - Clip->Left,
-                         Clip->Bottom - Clip->Top),
+        p.fillRect(QRect(cell->Left, cell->Top, cell->Width(), cell->Height()),
                    QColor(ToQRgb(FBkColor)));
     p.translate(X + FOrigin.X, Y + FOrigin.Y);
     if (FFont->Escapement() != 0)
         p.rotate(-FFont->Escapement() / 10.0);
+    if (Text.empty())
+        return;
+    const TFontText& text = LaidText(Text);
     if (opaque && !Clip)
-        p.fillRect(QRect(0, 0, TextWidth(Text), fm.ascent() + fm.descent()),
+        p.fillRect(QRect(0, 0, Round(text.Width()), font.Ascent + font.Descent),
                    QColor(ToQRgb(FBkColor)));
     p.setPen(QColor(ToQRgb(FTextColor)));
-    DrawFontText(p, QPointF(0, fm.ascent()), f, Text, FFont->IsSymbolFont());
+    text.Draw(p, QPointF(0, font.Ascent));
 }
 
 void TCanvas::TextOut(int X, int Y, const AnsiString& Text)
@@ -773,7 +848,7 @@ void TCanvas::DrawImage(const TRect& R, const QImage& Source)
     TSurface surface(FImage);
     if (!surface.Valid())
         return;
-    TRegion clip = ClipRegion();
+    const TRegion& clip = ClipRegion();
     if (clip.IsEmpty())
         return;
     QImage src = Source.convertToFormat(QImage::Format_RGB32);

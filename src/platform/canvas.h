@@ -1,6 +1,7 @@
 // TCanvas: drawing on a QImage with the original platform's integer drawing rules.
 #pragma once
 
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/region.h"
 #include "platform/types.h"
@@ -146,9 +147,42 @@ public:
 
 private:
     class TSurface;
+    // The clip every drawing is cut to, in device pixels, as a region and as Qt's region; Rect
+    // when it is one rectangle (or empty), which most clips are.
+    struct TClip {
+        TRegion Region;
+        QRegion Device;
+        std::optional<TRect> Rect;
+    };
+    // What the drawing font depends on: the Qt font is made again only when one of these changes.
+    struct TFontKey {
+        AnsiString Name;
+        int Height = 0;
+        TFontStyles Style;
+        TFontPitch Pitch = fpDefault;
+        bool Antialias = true;
+        friend bool operator==(const TFontKey&, const TFontKey&) = default;
+    };
+    struct TDrawFont {
+        TFontKey Key;
+        QFont Font;
+        int Ascent = 0;
+        int Descent = 0;
+        bool Symbol = false;
+    };
+    struct TCachedText {
+        TFontKey Key;
+        AnsiString Text;
+        TFontText Laid;
+    };
     void BrushChanged();
     void FontChanged();
-    TRegion ClipRegion() const;
+    // Kept while the image, its size, the base clip, the origin and the selected region stay.
+    const TClip& CanvasClip() const;
+    const TRegion& ClipRegion() const { return CanvasClip().Region; }
+    const TDrawFont& DrawFont() const;
+    // Text laid out in the current font, kept for the next draws of the same text.
+    const TFontText& LaidText(const AnsiString& Text) const;
     // Brush over a device region with a pen mode, clipped.
     void FillShape(const TRegion& DeviceShape, TPenMode Mode);
     // Pen pixels in drawing order (the dash pattern runs along them), clipped, each once.
@@ -172,4 +206,20 @@ private:
     TColor FTextColor = clBlack;
     TFillMode FPolyFillMode = TFillMode::Winding;
     bool FTextAntialias = true;
+
+    // Bumped whenever the selected clip region changes.
+    uint64_t FClipSerial = 0;
+    struct TClipCache {
+        const QImage* Image = nullptr;
+        QSize Size;
+        std::optional<TRect> BaseClip;
+        TPoint Origin;
+        uint64_t Serial = 0;
+        TClip Clip;
+    };
+    mutable std::optional<TClipCache> FClipCache;
+    mutable std::optional<TDrawFont> FDrawFont;
+    // A few texts: a label draws its caption three times (shadow, highlight, face) each paint.
+    mutable std::vector<TCachedText> FTexts;
+    mutable size_t FNextText = 0;
 };

@@ -6,8 +6,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -98,6 +100,47 @@ QFont FallbackFont(const QFont& Font)
     return f;
 }
 
+// The glyphs drawText would place for Text, relative to the base line. None where drawing them
+// would not give drawText's pixels: decorations are drawn differently, and so are glyphs that
+// font merging takes from another font.
+std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
+{
+    if (Font.underline() || Font.strikeOut() || Font.overline())
+        return std::nullopt;
+    QTextLayout layout(Text, Font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return std::nullopt;
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont().familyName() != QFontInfo(Font).family())
+        return std::nullopt;
+    QGlyphRun run = runs.front();
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions)
+        p.ry() -= line.ascent();
+    run.setPositions(positions);
+    return run;
+}
+
+// Whether glyphs laid out for the font's own pixel size are drawn as drawText would draw them:
+// on a raster image, moved and turned but not scaled.
+bool DrawsLaidOutGlyphs(const QPainter& P)
+{
+    const QPaintEngine* engine = P.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform& t = P.transform();
+    return t.type() <= QTransform::TxRotate && std::abs(t.determinant() - 1) < 1e-9 &&
+           std::abs(t.m11() * t.m11() + t.m12() * t.m12() - 1) < 1e-9;
+}
+
 } // namespace
 
 bool InitPlatformFonts()
@@ -155,26 +198,65 @@ std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool S
     return runs;
 }
 
+TFontText::TFontText(const QFont& Font, const AnsiString& Text, bool SymbolFont) : FFont(Font)
+{
+    if (Text.empty()) {
+        FWidth = 0;
+    } else if (!SymbolFont) {
+        FRuns.emplace_back().Run = {Font, AnsiToQString(Text), 0};
+    } else {
+        qreal width = 0;
+        for (TFontRun& run : FontRuns(Font, Text, true)) {
+            width += run.Width;
+            FRuns.emplace_back().Run = std::move(run);
+        }
+        FWidth = width;
+    }
+}
+
+qreal TFontText::Width() const
+{
+    if (!FWidth)
+        FWidth = QFontMetricsF(FFont).horizontalAdvance(FRuns.front().Run.Text);
+    return *FWidth;
+}
+
+void TFontText::Draw(QPainter& P, const QPointF& Origin) const
+{
+    const bool glyphs = DrawsLaidOutGlyphs(P);
+    qreal x = Origin.x();
+    for (const TRun& r : FRuns) {
+        const TFontRun& run = r.Run;
+        if (!run.Text.isEmpty()) {
+            if (glyphs && r.Layout == TLayout::Pending) {
+                std::optional<QGlyphRun> laidOut = LayOutGlyphs(run.Font, run.Text);
+                r.Layout = laidOut ? TLayout::Glyphs : TLayout::Text;
+                if (laidOut)
+                    r.Glyphs = std::move(*laidOut);
+            }
+            if (glyphs && r.Layout == TLayout::Glyphs) {
+                P.drawGlyphRun(QPointF(x, Origin.y()), r.Glyphs);
+            } else {
+                P.setFont(run.Font);
+                P.drawText(QPointF(x, Origin.y()), run.Text);
+            }
+        }
+        // A single run needs no advance, so a plain font is not measured to be drawn.
+        if (FRuns.size() > 1)
+            x += run.Width;
+    }
+    P.setFont(FFont);
+}
+
 qreal FontTextWidth(const QFont& Font, const AnsiString& Text, bool SymbolFont)
 {
-    qreal width = 0;
-    for (const TFontRun& run : FontRuns(Font, Text, SymbolFont))
-        width += run.Width;
-    return width;
+    return TFontText(Font, Text, SymbolFont).Width();
 }
 
 void DrawFontText(
     QPainter& P, const QPointF& Origin, const QFont& Font, const AnsiString& Text, bool SymbolFont)
 {
-    qreal x = Origin.x();
-    for (const TFontRun& run : FontRuns(Font, Text, SymbolFont)) {
-        if (!run.Text.isEmpty()) {
-            P.setFont(run.Font);
-            P.drawText(QPointF(x, Origin.y()), run.Text);
-        }
-        x += run.Width;
-    }
-    P.setFont(Font);
+    TFontText(Font, Text, SymbolFont).Draw(P, Origin);
 }
 
 int CellHeightToPixelSize(const QFont& Font, int CellHeight)

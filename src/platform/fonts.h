@@ -4,8 +4,10 @@
 #include "platform/types.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Registers the fonts the program draws with that fontconfig does not find by itself (the
@@ -32,6 +34,33 @@ struct TFontRun {
 // without an equivalent is a blank of the font's average width. Neighbouring codes drawn from
 // the same source share a run.
 std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool SymbolFont);
+// Text in a font, split into runs once: drawing it again (every repaint of a label) neither splits
+// nor shapes it again. Raster painters get the glyphs Qt would place for a run, laid out on the
+// first draw and kept; a plain font is one run, measured only when its width is asked for.
+class TFontText {
+public:
+    TFontText(const QFont& Font, const AnsiString& Text, bool SymbolFont);
+
+    const QFont& Font() const { return FFont; }
+    // The advance of the whole text, in pixels.
+    qreal Width() const;
+    // Draws the runs one after another from Origin on the base line, in the painter's pen.
+    void Draw(QPainter& P, const QPointF& Origin) const;
+
+private:
+    enum class TLayout : uint8_t { Pending, Glyphs, Text };
+    struct TRun {
+        TFontRun Run;
+        // Glyphs once laid out; Text when only drawText draws the run as it must be.
+        mutable TLayout Layout = TLayout::Pending;
+        mutable QGlyphRun Glyphs;
+    };
+    QFont FFont;
+    std::vector<TRun> FRuns;
+    // Known from the start in a symbol font, whose runs are placed by their widths.
+    mutable std::optional<qreal> FWidth;
+};
+
 // The advance of Text as DrawFontText draws it, in pixels.
 qreal FontTextWidth(const QFont& Font, const AnsiString& Text, bool SymbolFont);
 // Draws Text's runs one after another from Origin on the base line, in the painter's pen.

@@ -224,16 +224,34 @@ void TRegion::Offset(int Dx, int Dy)
 QRegion TRegion::ToQRegion() const
 {
     std::vector<QRect> rects;
-    rects.reserve(FSpans.size());
     // Rows with identical spans are joined into taller rectangles, as QRegion's bands expect.
     size_t i = 0;
     while (i < FSpans.size()) {
         size_t rowEnd = i;
         while (rowEnd < FSpans.size() && FSpans[rowEnd].Y == FSpans[i].Y)
             ++rowEnd;
+        const size_t count = rowEnd - i;
+        int32_t bottom = FSpans[i].Y + 1;
+        size_t next = rowEnd;
+        for (;;) {
+            size_t end = next;
+            while (end < FSpans.size() && FSpans[end].Y == bottom)
+                ++end;
+            if (end - next != count)
+                break;
+            bool same = true;
+            for (size_t k = 0; k < count && same; ++k)
+                same = FSpans[next + k].Left == FSpans[i + k].Left &&
+                       FSpans[next + k].Right == FSpans[i + k].Right;
+            if (!same)
+                break;
+            ++bottom;
+            next = end;
+        }
         for (size_t k = i; k < rowEnd; ++k)
-            rects.emplace_back(QPoint(FSpans[k].Left, FSpans[k].Y), QPoint(FSpans[k].Right - 1, FSpans[k].Y));
-        i = rowEnd;
+            rects.emplace_back(
+                QPoint(FSpans[k].Left, FSpans[i].Y), QPoint(FSpans[k].Right - 1, bottom - 1));
+        i = next;
     }
     QRegion r;
     if (!rects.empty())
