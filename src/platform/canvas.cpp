@@ -238,6 +238,11 @@ public:
     }
 
     bool Paints() const { return FKind != Kind::None; }
+    bool Solid(QRgb& Out) const
+    {
+        Out = FSolid;
+        return FKind == Kind::Solid;
+    }
     // False where nothing is painted.
     bool At(int x, int y, QRgb& Out) const
     {
@@ -259,6 +264,19 @@ private:
     QRgb FSolid = 0;
     QImage FTile;
 };
+
+// Brush pixels Left..Right-1 of a row combined with the image by Mode.
+void FillRow(QRgb* Line, int Y, int Left, int Right, const TBrushSampler& Brush, TPenMode Mode)
+{
+    QRgb c;
+    if (Mode == pmCopy && Brush.Solid(c)) {
+        std::fill(Line + Left, Line + Right, c);
+        return;
+    }
+    for (int x = Left; x < Right; ++x)
+        if (Brush.At(x, Y, c))
+            Line[x] = Rop2(Mode, c, Line[x]);
+}
 
 } // namespace
 
@@ -378,14 +396,28 @@ void TCanvas::FillShape(const TRegion& DeviceShape, TPenMode Mode)
     if (!surface.Valid())
         return;
     TRegion area = DeviceShape.Intersected(ClipRegion());
-    for (const TRegion::TSpan& s : area.Spans()) {
-        QRgb* line = surface.Line(s.Y);
-        for (int x = s.Left; x < s.Right; ++x) {
-            QRgb c;
-            if (brush.At(x, s.Y, c))
-                line[x] = Rop2(Mode, c, line[x]);
-        }
+    for (const TRegion::TSpan& s : area.Spans())
+        FillRow(surface.Line(s.Y), s.Y, s.Left, s.Right, brush, Mode);
+}
+
+void TCanvas::FillBox(const TRect& DeviceRect, TPenMode Mode)
+{
+    const TClip& clip = CanvasClip();
+    if (!clip.Rect) {
+        FillShape(TRegion::FromRect(DeviceRect), Mode);
+        return;
     }
+    const TRect box = CommonRect(DeviceRect, *clip.Rect);
+    if (box.IsEmpty())
+        return;
+    TBrushSampler brush(*FBrush, FTextColor, FBkColor, FBkMode);
+    if (!brush.Paints() || Mode == pmNop)
+        return;
+    TSurface surface(FImage);
+    if (!surface.Valid())
+        return;
+    for (int y = box.Top; y < box.Bottom; ++y)
+        FillRow(surface.Line(y), y, box.Left, box.Right, brush, Mode);
 }
 
 void TCanvas::PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled)
@@ -395,7 +427,7 @@ void TCanvas::PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled)
     TSurface surface(FImage);
     if (!surface.Valid())
         return;
-    const TRegion& clip = ClipRegion();
+    const TClip& clip = CanvasClip();
     std::vector<int> dashes = Styled ? DashPattern(FPen->Style()) : std::vector<int>();
     int period = 0;
     for (int d : dashes)
@@ -405,7 +437,7 @@ void TCanvas::PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled)
     bool fillGaps = FBkMode == TBkMode::Opaque;
     for (size_t i = 0; i < DevicePixels.size(); ++i) {
         TPoint p = DevicePixels[i];
-        if (!clip.Contains(p))
+        if (clip.Rect ? !clip.Rect->Contains(p) : !clip.Region.Contains(p))
             continue;
         bool on = true;
         if (period > 0) {
@@ -488,14 +520,14 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     bool pen = FPen->Style() != psClear;
     int w = FPen->Width();
     if (pen && w > 1 && FPen->Style() == psInsideFrame) {
-        FillShape(TRegion::FromRect(TRect(l + w, t + w, r - w, b - w)), FPen->Mode());
+        FillBox(TRect(l + w, t + w, r - w, b - w), FPen->Mode());
         QPainterPath path;
         path.addRect(QRectF(l + w / 2.0, t + w / 2.0, r - l - w, b - t - w));
         WideStroke(path, true);
         return;
     }
     // Without a pen the filled area is one pixel smaller on the right and bottom.
-    FillShape(TRegion::FromRect(TRect(l, t, r - 1, b - 1)), FPen->Mode());
+    FillBox(TRect(l, t, r - 1, b - 1), FPen->Mode());
     if (!pen || r - l < 1 || b - t < 1)
         return;
     if (w > 1) {
@@ -644,7 +676,7 @@ void TCanvas::LineTo(int X, int Y)
 void TCanvas::FillRect(const TRect& R)
 {
     TRect d(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Right + FOrigin.X, R.Bottom + FOrigin.Y);
-    FillShape(TRegion::FromRect(d), pmCopy);
+    FillBox(d, pmCopy);
 }
 
 void TCanvas::FrameRect(const TRect& R)
@@ -708,7 +740,7 @@ void TCanvas::PatBlt(const TRect& R, uint32_t Rop)
                 surface.Apply(x, s.Y, 0, mode);
         return;
     }
-    FillShape(TRegion::FromRect(d), mode);
+    FillBox(d, mode);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -185,6 +185,8 @@ private:
     const TFontText& LaidText(const AnsiString& Text) const;
     // Brush over a device region with a pen mode, clipped.
     void FillShape(const TRegion& DeviceShape, TPenMode Mode);
+    // The same for a device rectangle, without building its region when the clip is a rectangle.
+    void FillBox(const TRect& DeviceRect, TPenMode Mode);
     // Pen pixels in drawing order (the dash pattern runs along them), clipped, each once.
     void PenPixels(const std::vector<TPoint>& DevicePixels, bool Styled);
     // A wide pen's stroke of a path in device coordinates.

@@ -224,6 +224,7 @@ qreal TFontText::Width() const
 void TFontText::Draw(QPainter& P, const QPointF& Origin) const
 {
     const bool glyphs = DrawsLaidOutGlyphs(P);
+    bool fontSet = false;
     qreal x = Origin.x();
     for (const TRun& r : FRuns) {
         const TFontRun& run = r.Run;
@@ -239,13 +240,15 @@ void TFontText::Draw(QPainter& P, const QPointF& Origin) const
             } else {
                 P.setFont(run.Font);
                 P.drawText(QPointF(x, Origin.y()), run.Text);
+                fontSet = true;
             }
         }
         // A single run needs no advance, so a plain font is not measured to be drawn.
         if (FRuns.size() > 1)
             x += run.Width;
     }
-    P.setFont(FFont);
+    if (fontSet)
+        P.setFont(FFont);
 }
 
 qreal FontTextWidth(const QFont& Font, const AnsiString& Text, bool SymbolFont)

@@ -44,7 +44,8 @@ public:
     const QFont& Font() const { return FFont; }
     // The advance of the whole text, in pixels.
     qreal Width() const;
-    // Draws the runs one after another from Origin on the base line, in the painter's pen.
+    // Draws the runs one after another from Origin on the base line, in the painter's pen; a
+    // painter whose font had to be set for a run is left with Font.
     void Draw(QPainter& P, const QPointF& Origin) const;
 
 private:
