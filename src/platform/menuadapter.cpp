@@ -81,8 +81,12 @@ void AddEntry(QMenu* Menu, TMenuItem* Item, TMenuItem** Picked)
         action->setCheckable(true);
         action->setChecked(Item->Checked());
     }
-    if (Item->ShortCut())
+    if (Item->ShortCut()) {
+        // Shown in the menu and live only while it is open: the owning window handles the key
+        // itself, so a second live copy would make the shortcut ambiguous and dead.
         action->setShortcut(KeySequenceOf(Item->ShortCut()));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     QObject::connect(action, &QAction::triggered, action, [Item, Picked] {
         if (Picked)
             *Picked = Item;

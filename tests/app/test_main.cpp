@@ -533,6 +533,29 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
     EXPECT_NE(W->menuBar(), nullptr);
 }
 
+TEST_F(MainScreen, CtrlSAndEscapeWorkWhileTheMenuIsClosed)
+{
+    int saves = 0;
+    TMQMainScreen::Hooks().Save = [&](TMQMainScreen&) { ++saves; };
+    Start();
+    W->show();
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 0) << "Save is disabled while the design is untitled";
+
+    W->CurrentFileName = "/tmp/card.mq";
+    W->SetChangesMade(true);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1);
+
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_Escape);
+    EXPECT_EQ(Texts(), Strings { "Cancel all changes?" });
+    W->SetChangesMade(false);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_Escape);
+    EXPECT_EQ(Texts().size(), 1u) << "a hidden Cancel button ignores Escape";
+}
+
 TEST_F(MainScreen, DefaultFontCaptionNamesSizeAndStyles)
 {
     Start();
