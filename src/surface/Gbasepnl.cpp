@@ -4,6 +4,7 @@
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 
+#include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/fontdialog.h"
@@ -16,7 +17,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 std::function<void(TGHandle*, const AnsiString&)> TGBasePanel::WriteSelectionHook;
@@ -48,15 +48,16 @@ TRect Inflated(const TRect& R, int D)
     return TRect(R.Left - D, R.Top - D, R.Right + D, R.Bottom + D);
 }
 
+// Names are Windows-1252 text, as the filer that writes these files spells them.
 bool FileExists(const AnsiString& Name)
 {
-    return QFile::exists(QString::fromLocal8Bit(Name.c_str()));
+    return QFile::exists(AnsiToQString(Name));
 }
 
 void DeleteFileQuietly(const AnsiString& Name)
 {
     if (FileExists(Name))
-        std::remove(Name.c_str());
+        QFile::remove(AnsiToQString(Name));
 }
 
 // The 8 x 8 dot pattern of the grid: a 0 bit paints the text colour (bit 7 = leftmost pixel).

@@ -3,6 +3,7 @@
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
+#include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/graphics.h"
@@ -10,6 +11,7 @@
 #include "platform/region.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDialog>
 #include <QTemporaryDir>
@@ -750,6 +752,32 @@ TEST_F(PanelTest, OnlyThePanelThatWroteTheClipboardDeletesIt)
     EXPECT_TRUE(Panel->PasteItem->Enabled());
     Owner.reset();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+}
+
+TEST_F(PanelTest, ClipboardAndTempFilesAreFoundInAFolderWithAccentedLetters)
+{
+    // Folder names are Windows-1252 text like every name the program keeps.
+    QTemporaryDir root;
+    const QString accented = root.path() + QString::fromUtf8("/Caf\u00e9");
+    ASSERT_TRUE(QDir().mkpath(accented));
+    SetProgramFolderOverride(QStringToAnsi(accented));
+    auto panel = std::make_unique<TGMarquetelPanel>(nullptr);
+    ASSERT_EQ(AnsiToQString(panel->ClipboardFile()), accented + "/Clipbrd.tmp");
+    TGBasePanel::WriteSelectionHook = [](TGHandle*, const AnsiString& File) {
+        QFile f(AnsiToQString(File));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    TTestObject* a = AddObject(panel.get(), Owner.get(), 10, 5, 50, 20);
+    panel->SelectionHandle()->Select(a);
+    panel->ClipboardCommand(1);
+    delete a;
+    panel->UpdatePanelMenu(nullptr);
+    EXPECT_TRUE(panel->PasteItem->Enabled());
+    QFile(AnsiToQString(panel->TempFile())).open(QIODevice::WriteOnly);
+    panel.reset();
+    EXPECT_FALSE(QFile::exists(accented + "/Clipbrd.tmp"));
+    EXPECT_FALSE(QFile::exists(accented + "/TempFile.tmp"));
 }
 
 TEST_F(PanelTest, ClipboardAndTempFilesLieInTheProgramFolder)
