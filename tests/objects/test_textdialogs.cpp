@@ -10,6 +10,7 @@
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
@@ -23,6 +24,15 @@
 #include <memory>
 
 namespace {
+
+// Picks entry Index as a user does, through the dropped-down list: also the entry already shown.
+void UserPicks(QComboBox* Combo, int Index)
+{
+    Combo->showPopup();
+    QAbstractItemView* view = Combo->view();
+    view->setCurrentIndex(Combo->model()->index(Index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
 
 class TextDialogs : public ::testing::Test {
 protected:
@@ -69,7 +79,7 @@ protected:
         ASSERT_NE(c, nullptr) << Name;
         int i = c->findText(Entry);
         ASSERT_GE(i, 0) << Entry.toStdString();
-        c->setCurrentIndex(i);
+        UserPicks(c, i);
     }
 
     static int Press(QDialog& D, const char* Button)
@@ -118,6 +128,16 @@ TEST_F(TextDialogs, ColourOutsideTheListKeepsTheEntryAndOkKeepsTheColour)
     EXPECT_EQ(shownDepth, "");
     EXPECT_EQ(l->colorShadow(), 0x123456);
     EXPECT_EQ(l->DepthShadow(), 14);
+
+    // Picking the "Black" the list shows gives black, not the colour the list lacks.
+    EXPECT_TRUE(Run3D(l, [&](QDialog& D) {
+        Pick(D, "ShadowColorCombo", "Black");
+        if (TGPLabel* s = SampleOf(D))
+            sampleShadow = s->colorShadow();
+        return Press(D, "OKButton");
+    }));
+    EXPECT_EQ(sampleShadow, clBlack);
+    EXPECT_EQ(l->colorShadow(), clBlack);
 }
 
 TEST_F(TextDialogs, CancelAfterChangingEverythingLeavesTheLabel)
@@ -322,9 +342,11 @@ TEST(ColorDrop, PickingAnEntrySetsTheColourBeforeOnChange)
     drop.OnChange = [&] { seen.push_back(drop.SelectedColor()); };
     drop.SetSelectedColor(clRed);
     EXPECT_TRUE(seen.empty());
-    drop.setCurrentIndex(15);
-    drop.setCurrentIndex(14);
-    EXPECT_EQ(seen, (std::vector<TColor> { 0xC0C0C0, 0xFFFF00 }));
+    UserPicks(&drop, 15);
+    UserPicks(&drop, 14);
+    // Picking the entry already shown is a pick as well.
+    UserPicks(&drop, 14);
+    EXPECT_EQ(seen, (std::vector<TColor> { 0xC0C0C0, 0xFFFF00, 0xFFFF00 }));
 }
 
 TEST(ColorDrop, ItemHeightFollowsTheFont)

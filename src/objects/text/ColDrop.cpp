@@ -75,7 +75,9 @@ TColorDrop::TColorDrop(QWidget* Parent)
     setCurrentIndex(-1);
     FSetting = false;
     SetSelectedColor(FSelectedColor);
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { IndexPicked(i); });
+    // Every pick counts, also of the entry already shown: after a colour the list lacks, the
+    // shown entry is not the colour in use.
+    connect(this, &QComboBox::activated, this, [this](int i) { IndexPicked(i); });
 }
 
 TColorDrop::~TColorDrop() = default;
