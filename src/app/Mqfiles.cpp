@@ -226,12 +226,10 @@ void mnuSaveAsClick(TMQMainScreen& W)
     dialog.setDefaultSuffix(QStringLiteral("MQ"));
     // Asked below through the message-box seam.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    AnsiString proposed;
-    if (!W.CurrentFileName.empty())
-        proposed = QFileInfo(AnsiToQString(W.CurrentFileName)).fileName().toStdString();
-    else
-        proposed = ProposedDesignName(ProgramFolder());
-    dialog.selectFile(AnsiToQString(proposed));
+    const QString proposed = W.CurrentFileName.empty()
+        ? AnsiToQString(ProposedDesignName(ProgramFolder()))
+        : QFileInfo(AnsiToQString(W.CurrentFileName)).fileName();
+    dialog.selectFile(proposed);
 
     AnsiString path;
     if (RunFileDialog(dialog, path)) {

@@ -197,6 +197,14 @@ TEST_F(FileCommands, SaveAsProposesNumberedNamesAddsTheExtensionAndRemembersTheF
     EXPECT_TRUE(AnsiString(Proposed).ends_with("/typed.MQ"));
     EXPECT_EQ(Shown.size(), 1u);
     EXPECT_EQ(QFileInfo(Dir.filePath("typed.MQ")).size(), size);
+
+    // A name with accented letters is proposed as it is spelt.
+    const QString accented = Dir.filePath(QString::fromUtf8("Caf\u00e9.MQ"));
+    W->CurrentFileName = QStringToAnsi(accented);
+    Chosen = W->CurrentFileName;
+    mnuSaveAsClick(*W);
+    EXPECT_EQ(QString::fromStdString(Proposed), accented);
+    EXPECT_TRUE(QFile::exists(accented));
 }
 
 TEST_F(FileCommands, FailingSaveShowsTheErrorAndKeepsTheChangedState)
