@@ -716,14 +716,14 @@ void TWinControl::PaintDirty()
     if (box.IsEmpty())
         return;
     // Paint the bounding box, then put back what lies outside the dirty region, so the paint
-    // touches exactly the invalidated area.
-    QImage saved = store->copy(ToQRect(box));
+    // touches exactly the invalidated area; a dirty rectangle has nothing to put back.
+    QRegion outside = QRegion(ToQRect(box)) - region;
+    QImage saved = outside.isEmpty() ? QImage() : store->copy(ToQRect(box));
     FPainting = true;
     FPaintClip = box;
     PaintTree(box);
     FPainting = false;
     FPaintClip = TRect();
-    QRegion outside = QRegion(ToQRect(box)) - region;
     for (const QRect& r : outside) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(store->scanLine(y) + r.left() * 4,

@@ -102,11 +102,15 @@ QFont FallbackFont(const QFont& Font)
 
 // The glyphs drawText would place for Text, relative to the base line. None where drawing them
 // would not give drawText's pixels: decorations are drawn differently, and so are glyphs that
-// font merging takes from another font.
+// font merging takes from another font; control codes (tabs, line breaks) are left to drawText.
 std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
 {
     if (Font.underline() || Font.strikeOut() || Font.overline())
         return std::nullopt;
+    for (QChar c : Text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            return std::nullopt;
     QTextLayout layout(Text, Font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -130,11 +134,12 @@ std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
 }
 
 // Whether glyphs laid out for the font's own pixel size are drawn as drawText would draw them:
-// on a raster image, moved and turned but not scaled.
+// on a raster image of plain pixels, moved and turned but not scaled.
 bool DrawsLaidOutGlyphs(const QPainter& P)
 {
     const QPaintEngine* engine = P.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
+    if (!engine || engine->type() != QPaintEngine::Raster || !P.device() ||
+        P.device()->devicePixelRatio() != 1)
         return false;
     const QTransform& t = P.transform();
     return t.type() <= QTransform::TxRotate && std::abs(t.determinant() - 1) < 1e-9 &&
