@@ -16,6 +16,7 @@
 #include "surface/Gmqpanel.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -572,6 +574,47 @@ TEST_F(MainScreen, DefaultFontCaptionNamesSizeAndStyles)
     W->LabelPanel->SetFont(&font);
     W->SetDefaultFontCaption();
     EXPECT_EQ(W->mnuDefaultFont->Caption(), "Default Font: Times New Roman, 12 pt , bold, italic");
+}
+
+TEST_F(MainScreen, ArtShowsInLightGreyOnlyWhileShowArtIsPressed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramFolderOverride(dir.path().toStdString());
+    struct TRestoreFolder {
+        ~TRestoreFolder() { SetProgramFolderOverride(""); }
+    } restore;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("art"));
+    // A 16-colour stock picture: white ground, a black and a red mark.
+    QImage art(254, 96, QImage::Format_Indexed8);
+    art.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 0, 0) });
+    art.fill(0);
+    art.setPixel(10, 10, 1);
+    art.setPixel(20, 10, 2);
+    ASSERT_TRUE(art.save(dir.path() + "/art/AV5305.bmp"));
+    Start();
+
+    // The resource name is the part before the first "." in upper case.
+    W->Layout.ArtName = "av5305.bmp";
+    W->SetArtButton();
+    EXPECT_TRUE(W->ShowArt->isEnabled());
+    W->DoDrawArt();
+    EXPECT_EQ(W->LabelPanel->Picture()->Graphic(), nullptr) << "not pressed: no art";
+
+    QTest::mouseClick(W->ShowArt, Qt::LeftButton);
+    auto* shown = dynamic_cast<TBitmap*>(W->LabelPanel->Picture()->Graphic());
+    ASSERT_NE(shown, nullptr);
+    const QImage& grey = shown->Image();
+    EXPECT_EQ(grey.pixel(10, 10) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(grey.pixel(20, 10) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(grey.pixel(15, 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(W->ChangesMade()) << "the art is no part of the design";
+
+    QTest::mouseClick(W->ShowArt, Qt::LeftButton);
+    EXPECT_EQ(W->LabelPanel->Picture()->Graphic(), nullptr);
+    W->Layout.ArtName.clear();
+    W->SetArtButton();
+    EXPECT_FALSE(W->ShowArt->isEnabled());
 }
 
 TEST_F(MainScreen, AboutShowsTheSplashWithOk)
