@@ -4,6 +4,7 @@
 #include "objects/text/ColDrop.h"
 #include "objects/text/Gplabel.h"
 
+#include "platform/dialogbar.h"
 #include "platform/application.h"
 #include "platform/graphics.h"
 #include "platform/surfacehost.h"
@@ -109,27 +110,11 @@ TGFont3DEffects::TGFont3DEffects()
     Panel4->setObjectName("Panel4");
     Panel4->move(1, 1);
 
-    auto* bottom = new QFrame(this);
-    bottom->setObjectName("Panel1");
-    bottom->setFrameShape(QFrame::StyledPanel);
-    bottom->setGeometry(0, 294, 467, 44);
-    OKButton = new QPushButton("Ok", bottom);
-    OKButton->setObjectName("OKButton");
-    OKButton->setGeometry(8, 8, 75, 28);
-    OKButton->setDefault(true);
-    Cancelbutton = new QPushButton("Cancel", bottom);
-    Cancelbutton->setObjectName("Cancelbutton");
-    Cancelbutton->setGeometry(88, 8, 75, 28);
-    Helpbutton = new QPushButton("Help", bottom);
-    Helpbutton->setObjectName("Helpbutton");
-    Helpbutton->setGeometry(168, 8, 75, 28);
-    auto* mouseHelp = new QToolButton(bottom);
-    mouseHelp->setObjectName("MouseHelpButton");
-    mouseHelp->setGeometry(425, 8, 28, 28);
+    const TDialogBar bar = AddDialogBar(this, QRect(0, 294, 467, 44), Font3DEffectsHelpContext);
+    OKButton = bar.OKButton;
+    Cancelbutton = bar.Cancelbutton;
+    Helpbutton = bar.Helpbutton;
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Helpbutton, &QPushButton::clicked, this,
-        [] { Application->HelpContext(Font3DEffectsHelpContext); });
 
     // Picking an entry shows its effect on the sample at once.
     connect(ShadowDirection, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -168,7 +153,7 @@ TGFont3DEffects::TGFont3DEffects()
     help->Add(ShadowColorCombo, "Set the shadow text color");
     help->Add(ShadowDepth, "Set the depth of the shadow text");
     help->Add(ShadowDirection, "Set the direction of the shadow text");
-    help->AttachMouseHelpButton(mouseHelp);
+    help->AttachMouseHelpButton(bar.MouseHelpButton);
     help->SetOnMore([] { Application->HelpContext(Font3DEffectsHelpContext); });
 
     CenterOverMainWindow(this);

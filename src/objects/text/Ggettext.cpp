@@ -1,6 +1,7 @@
 // TGetLabelText: the "Text" dialog with one edit field for a text label's caption.
 #include "objects/text/Ggettext.h"
 
+#include "platform/dialogbar.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/whatsthis.h"
@@ -47,35 +48,19 @@ public:
         LabelText->setGeometry(10, 36, 321, 24);
         LabelText->setMaxLength(std::numeric_limits<int>::max());
 
-        auto* bottom = new QFrame(this);
-        bottom->setObjectName("Panel1");
-        bottom->setFrameShape(QFrame::StyledPanel);
-        bottom->setGeometry(0, 116, 342, 44);
-        OKButton = new QPushButton("Ok", bottom);
-        OKButton->setObjectName("OKButton");
-        OKButton->setGeometry(8, 8, 75, 28);
-        OKButton->setDefault(true);
-        Cancelbutton = new QPushButton("Cancel", bottom);
-        Cancelbutton->setObjectName("Cancelbutton");
-        Cancelbutton->setGeometry(88, 8, 75, 28);
-        Helpbutton = new QPushButton("Help", bottom);
-        Helpbutton->setObjectName("Helpbutton");
-        Helpbutton->setGeometry(168, 8, 75, 28);
-        auto* mouseHelp = new QToolButton(bottom);
-        mouseHelp->setObjectName("MouseHelpButton");
-        mouseHelp->setGeometry(300, 8, 28, 28);
-
+        const TDialogBar bar
+            = AddDialogBar(this, QRect(0, 116, 342, 44), GetLabelTextHelpContext);
+        OKButton = bar.OKButton;
+        Cancelbutton = bar.Cancelbutton;
+        Helpbutton = bar.Helpbutton;
         connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-        connect(Cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
-        connect(Helpbutton, &QPushButton::clicked, this,
-            [] { Application->HelpContext(GetLabelTextHelpContext); });
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel and return to the previous screen");
         help->Add(Helpbutton, "Click to bring up Windows Help for the program");
         help->Add(LabelText, "Enter the text you wish displayed here");
         help->Add(OKButton, "Click to accept and return to the previous screen");
-        help->AttachMouseHelpButton(mouseHelp);
+        help->AttachMouseHelpButton(bar.MouseHelpButton);
         help->SetOnMore([] { Application->HelpContext(GetLabelTextHelpContext); });
 
         CenterOverMainWindow(this);
