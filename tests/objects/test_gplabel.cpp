@@ -154,6 +154,27 @@ TEST_F(TextLabel, NewLabelPaintsOnlyTheTextColour)
     EXPECT_EQ(Ink(0xFFFF00, box).Count, 0);
 }
 
+TEST_F(TextLabel, SmoothedTextOfANewLabelHasNoColouredFringe)
+{
+    TCanvas::SetDefaultTextAntialias(true);
+    TGPLabel* l = AddLabel();
+    PaintNow();
+    // Black on white smoothed gives greys only; a copy under the text would tint its edges.
+    const QImage& img = *Panel->Store();
+    int inked = 0, tinted = 0;
+    const TRect box = l->BoundsRect();
+    for (int y = box.Top; y < box.Bottom; ++y)
+        for (int x = box.Left; x < box.Right; ++x) {
+            QRgb p = img.pixel(x, y);
+            if (qRed(p) != 255 || qGreen(p) != 255 || qBlue(p) != 255)
+                ++inked;
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
+                ++tinted;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(tinted, 0);
+}
+
 TEST_F(TextLabel, ShadowDownRightAndHighlightUpLeftOffsetTheCopies)
 {
     // The reference: a plain label's ink at the same place.

@@ -453,11 +453,16 @@ void TGBaseLabel::Paint()
     if (FAngle != 0)
         SetFontAngle(c, FAngle);
     c.Brush()->SetStyle(bsClear);
-    // All three passes always run; a copy with no offset lies exactly under the text.
-    c.Font()->SetColor(FcolorShadow);
-    c.TextRect(ShadowRect, ShadowOrigin.X, ShadowOrigin.Y, FCaption);
-    c.Font()->SetColor(FcolorHighlight);
-    c.TextRect(HighlightRect, HighlightOrigin.X, HighlightOrigin.Y, FCaption);
+    // A copy that lies exactly under the text is hidden by it; it is skipped, as with smoothed
+    // glyphs its colour would show as a fringe around the text.
+    auto copy = [&](TColor Color, const TRect& Rect, TPoint Origin) {
+        if (Rect == TextRect && Origin == TextOrigin)
+            return;
+        c.Font()->SetColor(Color);
+        c.TextRect(Rect, Origin.X, Origin.Y, FCaption);
+    };
+    copy(FcolorShadow, ShadowRect, ShadowOrigin);
+    copy(FcolorHighlight, HighlightRect, HighlightOrigin);
     c.Font()->SetColor(Font()->Color());
     c.TextRect(TextRect, TextOrigin.X, TextOrigin.Y, FCaption);
     if (FAngle != 0)
