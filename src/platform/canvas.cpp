@@ -16,6 +16,9 @@ namespace {
 
 bool gDefaultTextAntialias = true;
 
+// The one canvas whose text painter is open, if any: Qt allows one painter per image.
+TCanvas* gOpenText = nullptr;
+
 QRgb ToQRgb(TColor Color)
 {
     TColor c = ColorToRGB(Color);
@@ -134,6 +137,7 @@ class TCanvas::TSurface {
 public:
     explicit TSurface(QImage* Image) : FTarget(Image)
     {
+        CloseOpenTextPainter();
         if (!Image || Image->isNull())
             return;
         if (IsPaintable(Image->format())) {
@@ -309,13 +313,39 @@ TCanvas::TCanvas(int AWidth, int AHeight) : TCanvas()
     FImage = FOwnedImage.get();
 }
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas()
+{
+    CloseTextPainter();
+}
 
 void TCanvas::SetImage(QImage* Image)
 {
+    if (Image != FImage)
+        CloseTextPainter();
     FImage = Image;
     if (Image != FOwnedImage.get())
         FOwnedImage.reset();
+}
+
+void TCanvas::EndTextBatch()
+{
+    if (FTextBatch > 0 && --FTextBatch == 0)
+        CloseTextPainter();
+}
+
+void TCanvas::CloseTextPainter()
+{
+    if (!FTextPainter)
+        return;
+    FTextPainter.reset();
+    if (gOpenText == this)
+        gOpenText = nullptr;
+}
+
+void TCanvas::CloseOpenTextPainter()
+{
+    if (gOpenText)
+        gOpenText->CloseTextPainter();
 }
 
 void TCanvas::BrushChanged()
@@ -830,12 +860,32 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
             return;
         clipRegion = clip.ToQRegion();
     }
-    TSurface surface(FImage);
-    if (!surface.Valid())
+    if (!FImage || FImage->isNull())
         return;
+    // A batch keeps its painter for the next text; otherwise each text gets its own.
+    std::optional<TSurface> surface;
+    std::optional<QPainter> own;
+    QPainter* painter = nullptr;
+    if (FTextBatch > 0 && IsPaintable(FImage->format())) {
+        if (!FTextPainter || FTextPainter->device() != FImage) {
+            CloseOpenTextPainter();
+            FTextPainter = std::make_unique<QPainter>(FImage);
+            gOpenText = this;
+        }
+        painter = FTextPainter.get();
+        painter->resetTransform();
+    } else {
+        surface.emplace(FImage);
+        if (!surface->Valid())
+            return;
+        own.emplace(&surface->Image());
+        painter = &*own;
+    }
+    if (!painter->isActive())
+        return;
+    QPainter& p = *painter;
     const TDrawFont& font = DrawFont();
     bool opaque = FBkMode == TBkMode::Opaque;
-    QPainter p(&surface.Image());
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, FTextAntialias);
     // Clip in device pixels first, then move to the cell's top-left corner and turn about it.

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -145,6 +147,12 @@ public:
     void SetTextAntialias(bool Value) { FTextAntialias = Value; }
     static void SetDefaultTextAntialias(bool Value);
 
+    // Between these the canvas keeps one painter open for its texts, as a control's paint draws
+    // several; any other drawing, on any canvas, closes it first. Nothing else may replace or
+    // free the image in between. Use TTextBatch.
+    void BeginTextBatch() { ++FTextBatch; }
+    void EndTextBatch();
+
 private:
     class TSurface;
     // The clip every drawing is cut to, in device pixels, as a region and as Qt's region; Rect
@@ -193,6 +201,9 @@ private:
     void WideStroke(const class QPainterPath& DevicePath, bool SquareJoins);
     void ShapeOutline(const TRegion& DeviceShape);
     void DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text);
+    void CloseTextPainter();
+    // Closes whichever canvas's text painter is open.
+    static void CloseOpenTextPainter();
 
     QImage* FImage = nullptr;
     std::unique_ptr<QImage> FOwnedImage;
@@ -224,4 +235,22 @@ private:
     // A few texts: a label draws its caption three times (shadow, highlight, face) each paint.
     mutable std::vector<TCachedText> FTexts;
     mutable size_t FNextText = 0;
+    int FTextBatch = 0;
+    std::unique_ptr<QPainter> FTextPainter;
+};
+
+// Keeps a canvas's text painter open for a scope (one control's paint).
+class TTextBatch {
+public:
+    explicit TTextBatch(TCanvas& Canvas)
+        : FCanvas(Canvas)
+    {
+        FCanvas.BeginTextBatch();
+    }
+    ~TTextBatch() { FCanvas.EndTextBatch(); }
+    TTextBatch(const TTextBatch&) = delete;
+    TTextBatch& operator=(const TTextBatch&) = delete;
+
+private:
+    TCanvas& FCanvas;
 };

@@ -751,6 +751,7 @@ void TWinControl::PaintTree(const TRect& Clip)
             continue;
         auto* g = static_cast<TGraphicControl*>(c);
         g->Canvas()->RemoveClipRgn();
+        TTextBatch batch(*g->Canvas());
         g->Paint();
     }
     for (TControl* c : children)

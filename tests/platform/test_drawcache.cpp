@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,64 @@ TEST(DrawCache, ManyTextsInTurnEachDrawTheirOwnGlyphs)
             ASSERT_TRUE(image == fresh) << t << " round " << round;
             ASSERT_EQ(canvas.PenPos(), direct.PenPos()) << t;
         }
+}
+
+// Inside a batch the canvas keeps its painter between texts: what it draws, mixed with fills
+// and with texts of a second canvas on the same image, is what separate draws give.
+TEST(DrawCache, TextBatchDrawsAsSeparateTexts)
+{
+    auto paint = [](QImage& Image, bool Batch) {
+        TCanvas a(&Image), b(&Image);
+        PrepareText(a);
+        PrepareText(b);
+        b.Font()->SetColor(clBlue);
+        b.SetOrigin(TPoint(10, 20));
+        {
+            std::optional<TTextBatch> batch;
+            if (Batch)
+                batch.emplace(a);
+            a.Font()->SetColor(clGray);
+            a.TextRect(TRect(0, 0, 100, 30), 5, 5, "Shadow");
+            a.Font()->SetColor(clWhite);
+            a.TextRect(TRect(0, 0, 100, 9), 4, 4, "Shadow");
+            a.Brush()->SetStyle(bsSolid);
+            a.Brush()->SetColor(clYellow);
+            a.FillRect(TRect(20, 0, 30, 40));
+            a.Brush()->SetStyle(bsClear);
+            a.SetOrigin(TPoint(3, 2));
+            a.Font()->SetColor(clBlack);
+            a.TextRect(TRect(0, 0, 60, 30), 4, 4, "Face");
+            a.Font()->SetEscapement(900);
+            a.TextOut(90, 50, "Up");
+            a.Font()->SetEscapement(0);
+            a.TextOut(60, 30, "Down");
+            b.TextOut(0, 0, "Other");
+            a.Font()->SetEscapement(900);
+            a.TextOut(40, 50, "Up");
+        }
+        a.TextOut(70, 5, "After");
+    };
+    QImage batched = WhiteImage(), separate = WhiteImage();
+    paint(batched, true);
+    paint(separate, false);
+    EXPECT_TRUE(batched == separate);
+    EXPECT_FALSE(separate == WhiteImage());
+
+    // An image replaced after the batch is drawn on as any other.
+    QImage image = WhiteImage();
+    TCanvas c(&image);
+    PrepareText(c);
+    {
+        TTextBatch batch(c);
+        c.TextOut(2, 2, "One");
+    }
+    image = WhiteImage(50, 20);
+    c.TextOut(2, 2, "Two");
+    QImage fresh = WhiteImage(50, 20);
+    TCanvas direct(&fresh);
+    PrepareText(direct);
+    direct.TextOut(2, 2, "Two");
+    EXPECT_TRUE(image == fresh);
 }
 
 // Kept glyphs draw exactly what Qt's own text drawing draws, in plain and decorated styles,
