@@ -424,32 +424,33 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
         QToolButton** Button;
         const char* Name;
         const char* Hint;
+        TLPanelState State;
         TIcon Icon;
         void (TMQMainScreen::*Click)();
     };
     const TTool tools[] = {
-        { &Pointerbutton, "Pointerbutton", "Selection tool", TIcon::Pointer,
+        { &Pointerbutton, "Pointerbutton", "Selection tool", psPointing, TIcon::Pointer,
             &TMQMainScreen::PointerButtonClick },
-        { &DrawLabelButton, "DrawLabelButton", "Text tool", TIcon::Text,
+        { &DrawLabelButton, "DrawLabelButton", "Text tool", psLabel, TIcon::Text,
             &TMQMainScreen::DrawLabelButtonClick },
-        { &DrawMLTextButton, "DrawMLTextButton", "Multi-line text tool", TIcon::MultiLine,
-            &TMQMainScreen::DrawMLTextButtonClick },
-        { &DrawCounterbutton, "DrawCounterbutton", "Counter tool", TIcon::Counter,
+        { &DrawMLTextButton, "DrawMLTextButton", "Multi-line text tool", psMultiLineLabel,
+            TIcon::MultiLine, &TMQMainScreen::DrawMLTextButtonClick },
+        { &DrawCounterbutton, "DrawCounterbutton", "Counter tool", psCounterLabel, TIcon::Counter,
             &TMQMainScreen::DrawCounterbuttonClick },
-        { &DrawSymbolButton, "DrawSymbolButton", "Symbol tool", TIcon::Symbol,
+        { &DrawSymbolButton, "DrawSymbolButton", "Symbol tool", psSymbolLabel, TIcon::Symbol,
             &TMQMainScreen::DrawSymbolbuttonClick },
-        { &DrawRectanglebutton, "DrawRectanglebutton", "Rectangle tool", TIcon::Rectangle,
-            &TMQMainScreen::DrawRectangleButtonClick },
-        { &DrawEllipseButton, "DrawEllipseButton", "Ellipse tool", TIcon::Ellipse,
+        { &DrawRectanglebutton, "DrawRectanglebutton", "Rectangle tool", psRectangle,
+            TIcon::Rectangle, &TMQMainScreen::DrawRectangleButtonClick },
+        { &DrawEllipseButton, "DrawEllipseButton", "Ellipse tool", psEllipse, TIcon::Ellipse,
             &TMQMainScreen::DrawEllipsebuttonClick },
-        { &DrawRoundrectbutton, "DrawRoundrectbutton", "Round Rectangle tool", TIcon::RoundRect,
-            &TMQMainScreen::DrawRoundRectButtonClick },
-        { &DrawLinebutton, "DrawLinebutton", "Line Tool", TIcon::Line,
+        { &DrawRoundrectbutton, "DrawRoundrectbutton", "Round Rectangle tool", psRoundRectangle,
+            TIcon::RoundRect, &TMQMainScreen::DrawRoundRectButtonClick },
+        { &DrawLinebutton, "DrawLinebutton", "Line Tool", psLine, TIcon::Line,
             &TMQMainScreen::DrawLinebuttonClick },
-        { &DrawImageButton, "DrawImageButton", "Clip Art Tool", TIcon::Image,
+        { &DrawImageButton, "DrawImageButton", "Clip Art Tool", psImage, TIcon::Image,
             &TMQMainScreen::DrawImageButtonClick },
         { &DrawSupershape, "DrawSupershape", "Supershape tool \rMulti-purpose shapes and surfaces",
-            TIcon::SuperShape, &TMQMainScreen::DrawSupershapeClick },
+            psSuperShape, TIcon::SuperShape, &TMQMainScreen::DrawSupershapeClick },
     };
     // GroupIndex 1: exactly one tool down once one has been pressed; none at start.
     ToolGroup = new QButtonGroup(Panel2);
@@ -457,6 +458,8 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
     for (const TTool& t : tools) {
         QToolButton* b = MakeToolButton(Panel2, t.Name, t.Hint, t.Icon);
         *t.Button = b;
+        // A tool whose object kind is not part of the program yet stays disabled.
+        b->setEnabled(t.State == psPointing || TGMarquetelPanel::ObjectKind(t.State));
         ToolGroup->addButton(b);
         connect(b, &QToolButton::clicked, this, [this, Click = t.Click] { (this->*Click)(); });
         row->addWidget(b);

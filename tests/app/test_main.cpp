@@ -1,5 +1,6 @@
 // Tests of the main window: start-up, zoom, read-out, keys, change tracking, Save/Cancel/Exit,
 // layout sizing, menus, tools and help.
+#include "objects/text/Gplabel.h"
 #include "app/Main.h"
 
 #include "app/Splash.h"
@@ -451,6 +452,7 @@ TEST_F(MainScreen, DeleteKeyIsForwardedToThePanel)
 
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
+    RegisterTextLabel();
     Start();
     const std::pair<QToolButton*, TLPanelState> rows[] = {
         { W->DrawLabelButton, psLabel },
@@ -466,16 +468,23 @@ TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
         { W->Pointerbutton, psPointing },
     };
     for (auto [button, state] : rows) {
+        // A tool whose object kind the program does not have yet is disabled and does nothing.
+        const bool built = state == psPointing || TGMarquetelPanel::ObjectKind(state);
+        const TLPanelState before = W->LabelPanel->PanelState();
+        EXPECT_EQ(button->isEnabled(), built) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(W->LabelPanel->PanelState(), state) << button->objectName().toStdString();
-        EXPECT_EQ(W->ToolGroup->checkedButton(), button);
+        EXPECT_EQ(W->LabelPanel->PanelState(), built ? state : before)
+            << button->objectName().toStdString();
+        if (built)
+            EXPECT_EQ(W->ToolGroup->checkedButton(), button);
     }
-    QTest::mouseClick(W->DrawRectanglebutton, Qt::LeftButton);
+    EXPECT_TRUE(W->DrawLabelButton->isEnabled());
+    QTest::mouseClick(W->DrawLabelButton, Qt::LeftButton);
     EXPECT_EQ(Screen->Cursor(), crDrag);
     W->LabelPanel->DroppedObjectEvent(W->LabelPanel, TRect(1, 1, 2, 2));
     EXPECT_EQ(W->LabelPanel->PanelState(), psPointing);
     EXPECT_TRUE(W->Pointerbutton->isChecked());
-    EXPECT_FALSE(W->DrawRectanglebutton->isChecked());
+    EXPECT_FALSE(W->DrawLabelButton->isChecked());
 }
 
 TEST_F(MainScreen, GridAndSnapTogglesReachThePanel)
