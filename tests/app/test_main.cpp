@@ -1,9 +1,9 @@
 // Tests of the main window: start-up, zoom, read-out, keys, change tracking, Save/Cancel/Exit,
 // layout sizing, menus, tools and help.
-#include "objects/text/Gplabel.h"
 #include "app/Main.h"
 
 #include "app/Splash.h"
+#include "objects/text/Gplabel.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/graphics.h"
