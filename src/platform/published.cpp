@@ -32,6 +32,15 @@ const TPropertyTable& ControlProperties()
               .Integer(
                   "Cursor", [](const TControl& c) { return c.Cursor(); },
                   [](TControl& c, int v) { c.SetCursor(static_cast<TCursor>(v)); }, crDefault)
+              .Idents({ { "crDefault", crDefault }, { "crNone", crNone }, { "crArrow", crArrow },
+                  { "crCross", crCross }, { "crIBeam", crIBeam }, { "crSize", -5 },
+                  { "crSizeNESW", crSizeNESW }, { "crSizeNS", crSizeNS },
+                  { "crSizeNWSE", crSizeNWSE }, { "crSizeWE", crSizeWE },
+                  { "crUpArrow", crUpArrow }, { "crHourGlass", crHourGlass }, { "crDrag", crDrag },
+                  { "crNoDrop", crNoDrop }, { "crHSplit", crHSplit }, { "crVSplit", crVSplit },
+                  { "crMultiDrag", crMultiDrag }, { "crSQLWait", -17 }, { "crNo", crNo },
+                  { "crAppStart", crAppStart }, { "crHelp", crHelp },
+                  { "crHandPoint", crHandPoint }, { "crSizeAll", crSizeAll } })
               .String(
                   "Hint", [](const TControl& c) { return c.Hint(); },
                   [](TControl& c, const AnsiString& v) { c.SetHint(v); })

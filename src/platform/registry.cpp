@@ -93,7 +93,14 @@ void WriteOne(TValueWriter& W, const TPropertyInfo& P, void* O, const AnsiString
             throw EWriteError(Format("Invalid property value for %s", name));
         W.WriteStr(name);
         if (P.Kind == TPropertyKind::Integer) {
-            W.WriteInteger(static_cast<int32_t>(v));
+            const AnsiString* ident = nullptr;
+            for (const auto& [identName, value] : P.Idents)
+                if (value == v && !ident)
+                    ident = &identName;
+            if (ident)
+                W.WriteIdent(*ident);
+            else
+                W.WriteInteger(static_cast<int32_t>(v));
         } else if (P.Kind == TPropertyKind::Color) {
             auto ident = ColorToIdent(static_cast<TColor>(v));
             if (ident)
@@ -201,6 +208,15 @@ void ReadValueInto(TValueReader& R, const TPropertyInfo& P, void* O, const AnsiS
     TValueType tag = R.NextValue();
     switch (P.Kind) {
     case TPropertyKind::Integer:
+        if (tag == TValueType::vaIdent && !P.Idents.empty()) {
+            const AnsiString ident = R.ReadIdent();
+            for (const auto& [identName, value] : P.Idents)
+                if (SameName(identName, ident)) {
+                    P.SetOrd(O, value);
+                    return;
+                }
+            WrongKind(Path);
+        }
         if (!IsIntegerTag(tag))
             WrongKind(Path);
         P.SetOrd(O, R.ReadInteger());

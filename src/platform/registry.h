@@ -53,6 +53,9 @@ struct TPropertyInfo {
     std::function<void(void*, const std::vector<uint8_t>&)> SetBinary;
     // When set and false, the property is not written (e.g. Font while ParentFont is on).
     std::function<bool(const void*)> Stored;
+    // Integer properties whose values have names (cursors): written as the name when there is
+    // one, read from a name or an integer.
+    std::vector<std::pair<AnsiString, int64_t>> Idents;
 };
 
 // The published properties one class declares, linked to its ancestor's table.
@@ -239,6 +242,13 @@ public:
         FTable.FOwn.back().Stored = [Predicate](const void* o) {
             return static_cast<bool>(std::invoke(Predicate, *static_cast<const T*>(o)));
         };
+        return *this;
+    }
+
+    // Names for values of the integer property declared last.
+    TPropertyBuilder& Idents(std::vector<std::pair<AnsiString, int64_t>> Names)
+    {
+        FTable.FOwn.back().Idents = std::move(Names);
         return *this;
     }
 

@@ -310,6 +310,7 @@ TEST_F(FilerTest, FlagByteAndChildPositionAreAccepted)
     x.b({ 0x01 }).tpf0().b({ 0xF2, 0x02, 0x05 }).str("TFilerTestObject").str("Old");
     x.str("Left").b({ 0x02, 3 }).str("Width").b({ 0x02, 40 }).str("Angle").b({ 0x02, 30 });
     x.str("BackColor").ident("clAqua");
+    x.str("Cursor").ident("crHandPoint"); // cursors by name, as colours
     x.b({ 0x00, 0x00, 0x00 });
     x.append(DefaultLayoutBytes());
     WriteAll(Dir.filePath("flag.mq"), x.v);
@@ -321,6 +322,7 @@ TEST_F(FilerTest, FlagByteAndChildPositionAreAccepted)
     EXPECT_EQ(Objects()[0]->Width(), 40);
     EXPECT_EQ(Objects()[0]->Angle, 30.0L); // integer tag for a float
     EXPECT_EQ(Objects()[0]->BackColor, clAqua);
+    EXPECT_EQ(Objects()[0]->Cursor(), crHandPoint);
     EXPECT_EQ(Objects()[0]->Name(), "Component0");
     EXPECT_EQ(layout, DefaultWorkingLayout());
 }
@@ -342,6 +344,8 @@ TEST_F(FilerTest, ReadingErrorsCarryThePlatformMessagesAndLeaveNothingBehind)
             "Invalid property value for Alignment" },
         { "unknown colour name", [](Bytes& x) { x.str("BackColor").ident("clPink"); },
             "Invalid property value for BackColor" },
+        { "unknown cursor name", [](Bytes& x) { x.str("Cursor").ident("crPencil"); },
+            "Invalid property value for Cursor" },
         { "unknown nested property", [](Bytes& x) { x.str("Font.Shape").b({ 0x02, 1 }); },
             "Property Font.Shape does not exist" },
     };
