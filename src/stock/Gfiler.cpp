@@ -19,6 +19,13 @@
 
 namespace {
 
+bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
+{
+    return Path.size() > 2 && Path.compare(0, 2, "On") == 0 && Path.find('.') == AnsiString::npos
+        && Reader.NextValue() == TValueType::vaIdent;
+}
+
+
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
@@ -132,6 +139,12 @@ TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent*
 
     while (!Reader.EndOfList()) {
         const AnsiString path = Reader.ReadStr();
+        // An event naming a handler ("OnClick" = "Button1Click"): this program has no handlers
+        // to find by name, so the reference is passed over.
+        if (IsEventReference(path, Reader) && !cls.Properties->Find(path)) {
+            Reader.ReadIdent();
+            continue;
+        }
         ReadProperty(Reader, *obj, *cls.Properties, path);
     }
     Reader.ReadListEnd();

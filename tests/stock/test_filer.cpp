@@ -311,6 +311,7 @@ TEST_F(FilerTest, FlagByteAndChildPositionAreAccepted)
     x.str("Left").b({ 0x02, 3 }).str("Width").b({ 0x02, 40 }).str("Angle").b({ 0x02, 30 });
     x.str("BackColor").ident("clAqua");
     x.str("Cursor").ident("crHandPoint"); // cursors by name, as colours
+    x.str("OnClick").ident("Special1Click"); // handler references are passed over
     x.b({ 0x00, 0x00, 0x00 });
     x.append(DefaultLayoutBytes());
     WriteAll(Dir.filePath("flag.mq"), x.v);
@@ -346,6 +347,8 @@ TEST_F(FilerTest, ReadingErrorsCarryThePlatformMessagesAndLeaveNothingBehind)
             "Invalid property value for BackColor" },
         { "unknown cursor name", [](Bytes& x) { x.str("Cursor").ident("crPencil"); },
             "Invalid property value for Cursor" },
+        { "event given a number", [](Bytes& x) { x.str("OnClick").b({ 0x02, 1 }); },
+            "Property OnClick does not exist" },
         { "unknown nested property", [](Bytes& x) { x.str("Font.Shape").b({ 0x02, 1 }); },
             "Property Font.Shape does not exist" },
     };
