@@ -475,8 +475,9 @@ TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(W->LabelPanel->PanelState(), built ? state : before)
             << button->objectName().toStdString();
-        if (built)
+        if (built) {
             EXPECT_EQ(W->ToolGroup->checkedButton(), button);
+        }
     }
     EXPECT_TRUE(W->DrawLabelButton->isEnabled());
     QTest::mouseClick(W->DrawLabelButton, Qt::LeftButton);
