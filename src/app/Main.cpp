@@ -352,6 +352,15 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     // Ctrl+S works while the File menu is closed too.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, [this] { mnuSave->Click(); });
+    // SaveButton is the default button and CancelButton the cancel button: Enter and Escape
+    // press them while they are shown.
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (!SaveButton->isHidden())
+                SaveButtonClick();
+        });
+    }
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(cancel, &QShortcut::activated, this, [this] {
         if (!CancelButton->isHidden())

@@ -545,7 +545,7 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
     EXPECT_NE(W->menuBar(), nullptr);
 }
 
-TEST_F(MainScreen, CtrlSAndEscapeWorkWhileTheMenuIsClosed)
+TEST_F(MainScreen, CtrlSEnterAndEscapeWorkWhileTheMenuIsClosed)
 {
     int saves = 0;
     TMQMainScreen::Hooks().Save = [&](TMQMainScreen&) { ++saves; };
@@ -560,12 +560,16 @@ TEST_F(MainScreen, CtrlSAndEscapeWorkWhileTheMenuIsClosed)
     W->SetChangesMade(true);
     QTest::keyClick(W->LabelPanelHost, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_Return);
+    EXPECT_EQ(saves, 2) << "Enter presses the shown default button Save";
 
     QTest::keyClick(W->LabelPanelHost, Qt::Key_Escape);
     EXPECT_EQ(Texts(), Strings { "Cancel all changes?" });
     W->SetChangesMade(false);
     QTest::keyClick(W->LabelPanelHost, Qt::Key_Escape);
     EXPECT_EQ(Texts().size(), 1u) << "a hidden Cancel button ignores Escape";
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_Return);
+    EXPECT_EQ(saves, 2) << "a hidden Save button ignores Enter";
 }
 
 TEST_F(MainScreen, DefaultFontCaptionNamesSizeAndStyles)
