@@ -1,10 +1,12 @@
-// The dialogs' common bottom bar.
+// The dialogs' common bottom bar and centring.
 #include "platform/dialogbar.h"
 
 #include "platform/application.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -32,4 +34,15 @@ TDialogBar AddDialogBar(QDialog* Dialog, const QRect& Geometry, int HelpContext)
     QObject::connect(bar.Helpbutton, &QPushButton::clicked, Dialog,
         [HelpContext] { Application->HelpContext(HelpContext); });
     return bar;
+}
+
+void CenterOverMainWindow(QWidget* Form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(w)) {
+            Form->move((w->width() - Form->width()) / 2 + w->x(),
+                (w->height() - Form->height()) / 2 + w->y());
+            return;
+        }
+    }
 }

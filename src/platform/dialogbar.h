@@ -1,4 +1,4 @@
-// The bottom bar every dialog of the program has: Ok (default), Cancel, Help and what's-this.
+// What every dialog of the program shares: the Ok/Cancel/Help/what's-this bar and centring.
 #pragma once
 
 #include <QRect>
@@ -7,6 +7,7 @@ class QDialog;
 class QFrame;
 class QPushButton;
 class QToolButton;
+class QWidget;
 
 struct TDialogBar {
     QFrame* Panel = nullptr;
@@ -19,3 +20,6 @@ struct TDialogBar {
 // Builds the bar "Panel1" at Geometry (dialog coordinates); Cancel rejects the dialog and Help
 // opens HelpContext. Ok is left to the dialog, which decides what accepting means.
 TDialogBar AddDialogBar(QDialog* Dialog, const QRect& Geometry, int HelpContext);
+
+// Centres Form over the program's main window (its only QMainWindow), if there is one.
+void CenterOverMainWindow(QWidget* Form);

@@ -24,17 +24,6 @@
 
 namespace {
 
-void CenterOverMainWindow(QWidget* Form)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(w)) {
-            Form->move((w->width() - Form->width()) / 2 + w->x(),
-                (w->height() - Form->height()) / 2 + w->y());
-            return;
-        }
-    }
-}
-
 class TGFont3DEffects : public QDialog {
 public:
     TGFont3DEffects();

@@ -19,18 +19,6 @@
 
 namespace {
 
-// The main window is the program's only QMainWindow; dialogs sit centred over it.
-void CenterOverMainWindow(QWidget* Form)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(w)) {
-            Form->move((w->width() - Form->width()) / 2 + w->x(),
-                (w->height() - Form->height()) / 2 + w->y());
-            return;
-        }
-    }
-}
-
 class TGetLabelText : public QDialog {
 public:
     TGetLabelText()
