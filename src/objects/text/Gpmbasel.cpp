@@ -179,6 +179,15 @@ int TGMultiLineBaseLabel::LineHeight()
     return c.TextHeight("XXX");
 }
 
+int TGMultiLineBaseLabel::LineStart(TAlignment Alignment, int BoxWidth, int LineWidth)
+{
+    if (Alignment == taRightJustify)
+        return BoxWidth - (LineWidth + 1);
+    if (Alignment == taCenter)
+        return BoxWidth / 2 - LineWidth / 2 + 1;
+    return 0;
+}
+
 const std::vector<AnsiString>& TGMultiLineBaseLabel::DisplayLines() const
 {
     return FWordWrap ? WrappedLines : FItems;
@@ -235,12 +244,7 @@ void TGMultiLineBaseLabel::Paint()
         const int top = static_cast<int>(i) * h;
         if (top >= Height())
             break;
-        const int w = c.TextWidth(lines[i]);
-        int x = 0;
-        if (FAlignment == taRightJustify)
-            x = W - (w + 1);
-        else if (FAlignment == taCenter)
-            x = W / 2 - w / 2 + 1;
+        const int x = LineStart(FAlignment, W, c.TextWidth(lines[i]));
         c.TextRect(TRect(0, top, W, top + h), x, top, lines[i]);
     }
     TGGraphicControl::Paint();

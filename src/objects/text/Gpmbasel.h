@@ -63,6 +63,8 @@ public:
     void SetCanvasFont(TCanvas& ACanvas) const;
     // Height of "XXX" in the zoomed font: the height of every line on screen.
     int LineHeight();
+    // Where a line LineWidth pixels wide starts in a box BoxWidth pixels wide.
+    static int LineStart(TAlignment Alignment, int BoxWidth, int LineWidth);
     // WrappedLines while WordWrap is on, else Items.
     const std::vector<AnsiString>& DisplayLines() const;
 
