@@ -2,7 +2,10 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
+#include "objects/text/Gpmlabel.h"
+#include "objects/text/Gpslabel.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 
@@ -26,6 +29,9 @@ int main(int argc, char** argv)
     InstallFileCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();
+    RegisterCounterLabel();
+    RegisterMultiLineLabel();
+    RegisterSymbolLabel();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();
