@@ -2,6 +2,8 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/shapes/Glines.h"
+#include "objects/shapes/Glshapes.h"
 #include "objects/text/Gplabel.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
     InstallFileCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();
+    RegisterLabelShapes();
+    RegisterLineShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();
