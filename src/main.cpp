@@ -2,6 +2,8 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/shapes/Glines.h"
+#include "objects/shapes/Glshapes.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
     RegisterCounterLabel();
     RegisterMultiLineLabel();
     RegisterSymbolLabel();
+    RegisterLabelShapes();
+    RegisterLineShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();
