@@ -29,9 +29,6 @@ bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
-// No label stock is larger than this many inches; larger sizes come from damaged files.
-constexpr Double MaxLabelInches = 25;
-constexpr Double MaxPageInches = 1000;
 
 void CheckBounds(const TControl& Obj)
 {
@@ -39,18 +36,6 @@ void CheckBounds(const TControl& Obj)
     if (bad(Obj.Left(), -MaxCoordinate) || bad(Obj.Top(), -MaxCoordinate) || bad(Obj.Width(), 0)
         || bad(Obj.Height(), 0))
         throw EReadError("Invalid property value");
-}
-
-void CheckLayout(const TLabelLayout& L)
-{
-    auto inRange = [](Double v, Double lo, Double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
-    bool ok = inRange(L.LabelHeight, 0, MaxLabelInches) && L.LabelHeight > 0
-        && inRange(L.LabelWidth, 0, MaxLabelInches) && L.LabelWidth > 0;
-    for (Double v : { L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
-             L.PageHeight, L.HorizontalGutter, L.VerticalGutter })
-        ok = ok && inRange(v, -MaxPageInches, MaxPageInches);
-    if (!ok)
-        throw EReadError("Invalid stream format");
 }
 
 // Destroys the objects of a list that could not be read to its end.
@@ -213,7 +198,7 @@ void TGLabelObjectFiler::ReadDesignFrom(
     std::vector<TControl*> read = ReadObjectList(Reader, Owner, Panel);
     try {
         TLabelLayout layout = ReadLayoutList(Reader);
-        CheckLayout(layout);
+        CheckLayoutMeasures(layout);
         Layout = layout;
     } catch (...) {
         FreeAll(read);
