@@ -2,14 +2,10 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
-#include "objects/shapes/Glines.h"
-#include "objects/shapes/Glshapes.h"
-#include "objects/text/Gpclabel.h"
-#include "objects/text/Gplabel.h"
-#include "objects/text/Gpmlabel.h"
-#include "objects/text/Gpslabel.h"
+#include "objects/Objkinds.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
+#include "platform/widgetdefaults.h"
 
 #include <QApplication>
 
@@ -18,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Application->SetTitle("Marquetel II");
     InitPlatformFonts();
+    InstallWidgetDefaults();
     BusyCursor();
 
     // The main window frees the splash at the end of its first activation.
@@ -29,13 +26,8 @@ int main(int argc, char** argv)
 
     // Commands of other units must be in place before the window enables its menus.
     InstallFileCommands();
-    // Object kinds a design may hold (their units are not otherwise linked in).
-    RegisterTextLabel();
-    RegisterCounterLabel();
-    RegisterMultiLineLabel();
-    RegisterSymbolLabel();
-    RegisterLabelShapes();
-    RegisterLineShape();
+    // Object kinds a design may hold.
+    RegisterObjectKinds();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();

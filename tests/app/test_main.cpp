@@ -454,9 +454,6 @@ TEST_F(MainScreen, DeleteKeyIsForwardedToThePanel)
 
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
-    RegisterTextLabel();
-    RegisterLabelShapes();
-    RegisterLineShape();
     Start();
     const std::pair<QToolButton*, TLPanelState> rows[] = {
         { W->DrawLabelButton, psLabel },

@@ -56,7 +56,6 @@ protected:
             return mrOk;
         });
         TMQMainScreen::Hooks() = TMainScreenHooks();
-        RegisterTextLabel();
         InstallFileCommands();
     }
     void TearDown() override

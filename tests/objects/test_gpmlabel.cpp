@@ -430,7 +430,6 @@ TEST_F(MultiLineLabel, StoredWordWrapWrapsTheReadLines)
 
 TEST_F(MultiLineLabel, ToolOpensTheEditorAndFitsTheBox)
 {
-    RegisterMultiLineLabel();
     TFont panelFont;
     panelFont.SetName("Times New Roman");
     panelFont.SetSize(12);
