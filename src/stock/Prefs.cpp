@@ -2,6 +2,7 @@
 #include "stock/Prefs.h"
 
 #include "platform/graphics.h"
+#include "platform/application.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
 
@@ -20,7 +21,7 @@ const char* const FormSection = "FormPos";
 
 AnsiString PreferencesFileName()
 {
-    return TGBasePanel::ProgramFolder() + "MQ2.INI";
+    return SettingsFolder() + "MQ2.INI";
 }
 
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)

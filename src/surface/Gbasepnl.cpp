@@ -103,8 +103,8 @@ TGBasePanel::TGBasePanel(TComponent* AOwner)
     // does not swallow presses in the panel's top-left corner.
     FSelectionHandle->ClearSelection();
 
-    FClipboardFile = ProgramFolder() + "Clipbrd.tmp";
-    FTempFile = ProgramFolder() + "TempFile.tmp";
+    FClipboardFile = SettingsFolder() + "Clipbrd.tmp";
+    FTempFile = SettingsFolder() + "TempFile.tmp";
 
     BuildPanelMenu();
 }
