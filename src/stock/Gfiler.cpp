@@ -29,9 +29,6 @@ bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
-// No label stock is larger than this many inches; larger sizes come from damaged files.
-constexpr Double MaxLabelInches = 25;
-constexpr Double MaxPageInches = 1000;
 // The smallest label the user-defined layout dialog accepts.
 constexpr double MinLabelHeight = 0.3;
 constexpr double MinLabelWidth = 0.5;
@@ -46,16 +43,11 @@ void CheckBounds(const TControl& Obj)
 
 void CheckLayout(const TLabelLayout& L)
 {
-    auto inRange = [](Double v, Double lo, Double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    CheckLayoutMeasures(L);
     // The working copy holds 32-bit measures: sizes the layout dialog would refuse can round
     // to 0 there and be saved as a file that never opens again.
-    auto atLeast = [](Double v, double Min) { return static_cast<Single>(v) >= Min; };
-    bool ok = inRange(L.LabelHeight, 0, MaxLabelInches) && atLeast(L.LabelHeight, MinLabelHeight)
-        && inRange(L.LabelWidth, 0, MaxLabelInches) && atLeast(L.LabelWidth, MinLabelWidth);
-    for (Double v : { L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
-             L.PageHeight, L.HorizontalGutter, L.VerticalGutter })
-        ok = ok && inRange(v, -MaxPageInches, MaxPageInches);
-    if (!ok)
+    if (static_cast<Single>(L.LabelHeight) < MinLabelHeight
+        || static_cast<Single>(L.LabelWidth) < MinLabelWidth)
         throw EReadError("Invalid stream format");
 }
 

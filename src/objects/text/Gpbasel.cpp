@@ -342,6 +342,24 @@ void TGBaseLabel::ChooseFont()
     NeedsLayout = true;
 }
 
+void TGBaseLabel::FitToText()
+{
+    if (Angle() != 0)
+        return;
+    const int x0 = std::max({ TextRect.Left, ShadowRect.Left, HighlightRect.Left });
+    const int y0 = std::max({ TextRect.Top, ShadowRect.Top, HighlightRect.Top });
+    TCanvas& c = *Canvas();
+    SetCanvasFont(c);
+    const int wide = x0 + c.TextWidth(Caption() + "     ");
+    if (wide > Width())
+        SetWidth(wide);
+    const int high = y0 + c.TextHeight(Caption());
+    if (high > Height())
+        SetHeight(high);
+    NeedsLayout = true;
+    Invalidate();
+}
+
 void TGBaseLabel::ApplyFont(const TFont* AFont)
 {
     if (AFont)
@@ -504,9 +522,9 @@ void TGBaseLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin)
     Report->SetFont(Font()->Name(), Font()->Size());
     Report->SetBold(Font()->Style().Contains(fsBold));
     Report->SetItalic(Font()->Style().Contains(fsItalic));
-    // Underline and strike-out never reach the page.
-    Report->SetUnderline(false);
-    Report->SetStrikeOut(false);
+    // What is designed is what prints: underline and strike-out reach the page too.
+    Report->SetUnderline(Font()->Style().Contains(fsUnderline));
+    Report->SetStrikeOut(Font()->Style().Contains(fsStrikeOut));
     Report->SetFontRotation(FAngle);
     Report->SetBrush(clWhite, bsClear, static_cast<const TBitmap*>(nullptr));
 

@@ -71,6 +71,8 @@ public:
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
     // The platform font dialog preset with Font; on OK Font takes the choice.
     virtual void ChooseFont();
+    // Only when Angle is 0: widens and heightens the box to the text, never shrinks it.
+    void FitToText();
 
     // Recomputes the cached rectangles and origins when NeedsLayout is set; may resize the box.
     void LayoutText();
