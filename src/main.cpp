@@ -2,7 +2,12 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/shapes/Glines.h"
+#include "objects/shapes/Glshapes.h"
+#include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
+#include "objects/text/Gpmlabel.h"
+#include "objects/text/Gpslabel.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 
@@ -11,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Application->SetTitle("Marquetel II");
     InitPlatformFonts();
     BusyCursor();
 
@@ -25,6 +31,11 @@ int main(int argc, char** argv)
     InstallFileCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();
+    RegisterCounterLabel();
+    RegisterMultiLineLabel();
+    RegisterSymbolLabel();
+    RegisterLabelShapes();
+    RegisterLineShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();

@@ -549,9 +549,10 @@ TEST_F(TextLabelPrint, CopiesInOrderWithColoursAndWiderClips)
     EXPECT_EQ(fonts[0].Color, 0x808080);
     EXPECT_EQ(fonts[1].Color, 0xFFFF00);
     EXPECT_EQ(fonts[2].Color, clBlack);
+    // Underline and strike-out reach the page as they show on screen.
     for (const TReportFont& f : fonts) {
-        EXPECT_FALSE(f.Underline);
-        EXPECT_FALSE(f.StrikeOut);
+        EXPECT_TRUE(f.Underline);
+        EXPECT_TRUE(f.StrikeOut);
         EXPECT_TRUE(f.Bold);
         EXPECT_EQ(f.Name, "Arial");
         EXPECT_EQ(f.Size, 10);
