@@ -2,6 +2,8 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/shapes/Glines.h"
+#include "objects/shapes/Glshapes.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
@@ -14,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Application->SetTitle("Marquetel II");
     InitPlatformFonts();
     BusyCursor();
 
@@ -31,6 +34,8 @@ int main(int argc, char** argv)
     RegisterCounterLabel();
     RegisterMultiLineLabel();
     RegisterSymbolLabel();
+    RegisterLabelShapes();
+    RegisterLineShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();

@@ -169,13 +169,16 @@ void TApplication::ProcessMessages()
 void TApplication::RunQueue()
 {
     // Messages posted meanwhile run too, as a message loop would run them.
+    // A message that fails is shown and the next one still runs, as in a message loop.
     while (!FQueue.empty()) {
         TPosted m = std::move(FQueue.front());
         FQueue.pop_front();
-        if (m.Target)
-            m.Target->Perform(m.Msg, m.WParam, m.LParam);
-        else
-            m.Call();
+        Guarded([&] {
+            if (m.Target)
+                m.Target->Perform(m.Msg, m.WParam, m.LParam);
+            else
+                m.Call();
+        });
     }
 }
 
@@ -200,7 +203,7 @@ void TApplication::ScheduleIdle()
         [this] {
             FIdleScheduled = false;
             RunQueue();
-            PaintRoots();
+            Guarded([this] { PaintRoots(); });
         },
         Qt::QueuedConnection);
 }
@@ -255,6 +258,36 @@ void TApplication::HelpContents()
 {
     if (FHelpHandler)
         FHelpHandler(HELP_CONTENTS, 0);
+}
+
+AnsiString TApplication::Title() const
+{
+    if (!FTitle.empty())
+        return FTitle;
+    return QCoreApplication::instance() ? QStringToAnsi(QCoreApplication::applicationName())
+                                        : AnsiString();
+}
+
+void TApplication::ShowException(const std::exception& E) noexcept
+{
+    AnsiString message;
+    try {
+        message = E.what();
+    } catch (...) {
+    }
+    ShowException(message);
+}
+
+void TApplication::ShowException(const AnsiString& Message) noexcept
+{
+    try {
+        AnsiString text = Message;
+        if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+            text += '.';
+        ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Nothing is left to show it with; the program goes on.
+    }
 }
 
 int TScreen::PixelsPerInch() const

@@ -6,7 +6,9 @@
 
 #include <QCursor>
 
+#include <concepts>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -88,6 +90,14 @@ public:
     void HelpContents();
     void SetHelpHandler(THelpHandler Handler) { FHelpHandler = std::move(Handler); }
 
+    // The caption of the error display (the executable's name unless set).
+    AnsiString Title() const;
+    void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    // The default display of an error nobody caught: a message box with the error's message (a
+    // full stop added, as the original does) under the title. Never throws.
+    void ShowException(const std::exception& E) noexcept;
+    void ShowException(const AnsiString& Message) noexcept;
+
     // Repaint bookkeeping of control trees (called by the controls).
     void RootDirty(TWinControl* Root);
     void RootGone(TWinControl* Root);
@@ -114,6 +124,7 @@ private:
     std::function<void()> FBeepHandler;
     THelpHandler FHelpHandler;
     AnsiString FHelpFile;
+    AnsiString FTitle;
 };
 
 // Screen facts and the application-wide cursor.
@@ -147,6 +158,41 @@ QCursor CursorResource(const AnsiString& ResourceName, bool* Found = nullptr);
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The one error boundary: every entry from Qt into the program (event handlers, signal lambdas,
+// queued calls, the posted-message queue) runs its work through Guarded, so an error is shown
+// through Application and the program goes on instead of ending in Qt's event loop.
+template <typename F> void Guarded(F&& Body) noexcept
+{
+    try {
+        Body();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(AnsiString("Unknown error"));
+    }
+}
+
+// A callable for QObject::connect that runs Body through the boundary; it takes as many of the
+// signal's arguments as Body does.
+template <typename F> class TGuardedCall {
+public:
+    explicit TGuardedCall(F Body)
+        : FBody(std::move(Body))
+    {
+    }
+    template <typename... Args>
+    requires std::invocable<F&, Args...>
+    void operator()(Args&&... A) noexcept
+    {
+        Guarded([&] { FBody(std::forward<Args>(A)...); });
+    }
+
+private:
+    F FBody;
+};
+
+template <typename F> TGuardedCall<F> Guard(F Body) { return TGuardedCall<F>(std::move(Body)); }
 
 // The folder of the executable ExePath (up to its last "/" or ":"), ending in exactly one "/".
 AnsiString ProgramFolderOf(const AnsiString& ExePath);

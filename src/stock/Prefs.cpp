@@ -32,7 +32,9 @@ void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
     HorizontalSpacing = ini.ReadInteger(PrinterSection, "HorizontalSpacing", 0);
 
     Font.SetName(ini.ReadString(FontSection, "Name", "Arial"));
-    Font.SetSize(ini.ReadInteger(FontSection, "Size", 10));
+    // A size the font dialog cannot give comes from a damaged file.
+    const int size = ini.ReadInteger(FontSection, "Size", 10);
+    Font.SetSize(TFont::IsDialogSize(size) ? size : 10);
     TFontStyles style = Font.Style();
     const std::pair<const char*, TFontStyle> flags[]
         = { { "Bold", fsBold }, { "Italic", fsItalic }, { "Underline", fsUnderline } };

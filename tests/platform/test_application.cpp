@@ -1,6 +1,8 @@
 // Application services: posted messages, modal seam, help routing, input sources, cursors.
 #include "platform/application.h"
 
+#include "platform/errors.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -107,6 +109,38 @@ TEST_F(ApplicationSeams, MessageBoxAndDialogAreAnsweredThroughTheSeam)
         return ModalResultOf(d);
     });
     EXPECT_EQ(Application->RunModal(dialog), mrCancel);
+}
+
+TEST_F(ApplicationSeams, ErrorsOfQueuedWorkAndSignalsAreShownAndTheRestRuns)
+{
+    std::vector<std::string> shown;
+    Application->SetTitle("Designer");
+    Application->SetMessageBoxHandler([&](const AnsiString& t, const AnsiString& c, int f) {
+        shown.push_back(c + ": " + t + (f == (MB_OK | MB_ICONERROR) ? "" : " (wrong flags)"));
+        return IDOK;
+    });
+    std::vector<int> ran;
+    Application->PostCall(this, [&] { throw EReadError("Invalid stream format"); });
+    Application->PostCall(this, [&] { ran.push_back(1); });
+    Application->PostCall(this, [&] { throw std::runtime_error("ends in a stop."); });
+    Application->PostCall(this, [&] { throw 42; });
+    Application->PostCall(this, [&] { ran.push_back(2); });
+    Application->ProcessMessages();
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
+
+    // A signal connected through Guard takes as many arguments as its body does.
+    QPushButton button;
+    int got = -1;
+    QObject::connect(&button, &QPushButton::clicked, &button,
+        Guard([&] { throw EFCreateError("Cannot create file x"); }));
+    QObject::connect(&button, &QPushButton::toggled, &button, Guard([&](bool on) { got = on; }));
+    button.setCheckable(true);
+    button.click();
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "Designer: Invalid stream format.", "Designer: ends in a stop.",
+            "Designer: Unknown error.", "Designer: Cannot create file x." }));
+    Application->SetTitle("");
 }
 
 TEST_F(ApplicationSeams, HelpAndBeepAreRoutedToTheirHandlers)

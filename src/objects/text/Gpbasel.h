@@ -50,7 +50,8 @@ public:
     void SetcolorHighlight(TColor Value);
     TColor colorShadow() const { return FcolorShadow; }
     void SetcolorShadow(TColor Value);
-    // Degrees counter-clockwise; only 0, 90, 180 and 270 are taken.
+    // Degrees counter-clockwise; only 0, 90, 180 and 270 are taken. A quarter turn turns the box
+    // and makes the text left-aligned, except while the object is read from a file.
     int Angle() const { return FAngle; }
     void SetAngle(int Value);
     const AnsiString& Caption() const { return FCaption; }
