@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-liberation2 fonts-wine fonts-symbola
     xvfb xauth
     cups printer-driver-cups-pdf poppler-utils
+    desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
 )
 
 missing=()

@@ -79,8 +79,10 @@ public:
             s.Down->setObjectName(QStringLiteral("DownButton"));
             s.Down->setArrowType(Qt::DownArrow);
             s.Down->setGeometry(0, 16, 20, 16);
-            connect(s.Up, &QToolButton::clicked, this, [this, i] { SpinnerUpClick(i); });
-            connect(s.Down, &QToolButton::clicked, this, [this, i] { SpinnerDownClick(i); });
+            connect(s.Up, &QToolButton::clicked, this,
+                [this, i] { Guarded([&] { SpinnerUpClick(i); }); });
+            connect(s.Down, &QToolButton::clicked, this,
+                [this, i] { Guarded([&] { SpinnerDownClick(i); }); });
             auto* text = new QLabel(groups[i].Explanation, box);
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -95,8 +97,10 @@ public:
         DefaultButton->setObjectName(QStringLiteral("DefaultButton"));
         DefaultButton->setGeometry(248, 8, 75, 28);
         Cancelbutton->setAutoDefault(false);
-        connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-        connect(DefaultButton, &QPushButton::clicked, this, [this] { DefaultButtonClick(); });
+        connect(OKButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { OKButtonClick(); }); });
+        connect(DefaultButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { DefaultButtonClick(); }); });
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel and return to the previous screen");

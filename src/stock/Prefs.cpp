@@ -2,6 +2,7 @@
 #include "stock/Prefs.h"
 
 #include "platform/graphics.h"
+#include "platform/application.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
 
@@ -22,7 +23,7 @@ const char* const FormSection = "FormPos";
 
 AnsiString PreferencesFileName()
 {
-    return TGBasePanel::ProgramFolder() + "MQ2.INI";
+    return SettingsFolder() + "MQ2.INI";
 }
 
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
@@ -38,7 +39,9 @@ void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
     HorizontalSpacing = nudge("HorizontalSpacing");
 
     Font.SetName(ini.ReadString(FontSection, "Name", "Arial"));
-    Font.SetSize(ini.ReadInteger(FontSection, "Size", 10));
+    // A size the font dialog cannot give comes from a damaged file.
+    const int size = ini.ReadInteger(FontSection, "Size", 10);
+    Font.SetSize(TFont::IsDialogSize(size) ? size : 10);
     TFontStyles style = Font.Style();
     const std::pair<const char*, TFontStyle> flags[]
         = { { "Bold", fsBold }, { "Italic", fsItalic }, { "Underline", fsUnderline } };

@@ -123,3 +123,20 @@ TEST_F(Prefs, FontStylesKeepBoldItalicUnderlineButNotStrikeOut)
 }
 
 } // namespace
+
+namespace {
+
+// A size the font dialog cannot give (a damaged file) crashed the first text label placed.
+TEST_F(Prefs, DefaultFontSizeOutsideTheFontDialogsSizesGivesTheDefault)
+{
+    const std::pair<const char*, int> rows[] = { { "512", 512 }, { "1", 1 }, { "513", 10 },
+        { "0", 10 }, { "-12", 10 }, { "100000", 10 }, { "2147483647", 10 } };
+    for (const auto& [text, size] : rows) {
+        SCOPED_TRACE(text);
+        WriteText((std::string("[Default Font]\nName=Arial\nSize=") + text + "\n").c_str());
+        LoadPreferences(Ini, Font, Pos);
+        EXPECT_EQ(Font.Size(), size);
+    }
+}
+
+} // namespace
