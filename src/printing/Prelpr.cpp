@@ -499,7 +499,7 @@ AnsiString ProposedPdfName(const AnsiString& DesignFileName)
         return QStringToAnsi(design.dir().filePath(design.completeBaseName() + ".pdf"));
     }
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::homePath();
     return QStringToAnsi(QDir(dir).filePath(QStringLiteral("labels.pdf")));
 }

@@ -36,7 +36,7 @@ public:
         setObjectName(QStringLiteral("PrintFineTune"));
         setWindowTitle(QStringLiteral("Printer Fine-Tuning"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(470, 330);
+        setFixedSize(470, 358);
 
         const QString creeps = QStringLiteral("\"creeps\"");
         struct TGroupText {
@@ -61,9 +61,9 @@ public:
         } };
         for (size_t i = 0; i < groups.size(); ++i) {
             const int left = 8 + static_cast<int>(i % 2) * 230;
-            const int top = 8 + static_cast<int>(i / 2) * 132;
+            const int top = 8 + static_cast<int>(i / 2) * 148;
             auto* box = new QGroupBox(QString::fromLatin1(groups[i].Caption), this);
-            box->setGeometry(left, top, 222, 124);
+            box->setGeometry(left, top, 222, 140);
             Values[i] = new QLabel(box);
             Values[i]->setObjectName(QString::fromLatin1(groups[i].ValueName));
             Values[i]->setGeometry(10, 22, 170, 20);
@@ -86,10 +86,10 @@ public:
             auto* text = new QLabel(groups[i].Explanation, box);
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            text->setGeometry(10, 52, 202, 66);
+            text->setGeometry(10, 50, 202, 86);
         }
 
-        const TDialogBar bar = AddDialogBar(this, QRect(0, 278, 470, 52), PrintFineTuneHelpContext);
+        const TDialogBar bar = AddDialogBar(this, QRect(0, 306, 470, 52), PrintFineTuneHelpContext);
         OKButton = bar.OKButton;
         Cancelbutton = bar.Cancelbutton;
         Helpbutton = bar.Helpbutton;
