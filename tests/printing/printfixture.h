@@ -157,6 +157,13 @@ protected:
             static_cast<QDialog&>(f).accept();
             return mrOk;
         }
+        if (name == QLatin1String("PreviewForm")) {
+            D.show();
+            Application->ProcessMessages();
+            PreviewTitles.push_back(D.windowTitle());
+            D.hide();
+            return mrCancel;
+        }
         ADD_FAILURE() << "unexpected dialog " << name.toStdString();
         return mrCancel;
     }
@@ -213,4 +220,6 @@ protected:
     QString PdfFile;
     QString ProposedPdf;
     int PdfDialogs = 0;
+    // The preview window's caption once shown, per preview.
+    std::vector<QString> PreviewTitles;
 };
