@@ -8,23 +8,6 @@
 #include "printing/Printft.h"
 #include "surface/Gmqpanel.h"
 
-#include <exception>
-#include <functional>
-
-namespace {
-
-// The commands run from Qt's menus and buttons: no exception may reach its event loop.
-void Guarded(const std::function<void()>& Work)
-{
-    try {
-        Work();
-    } catch (const std::exception& e) {
-        Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-    }
-}
-
-} // namespace
-
 void mnuPrintClick(TMQMainScreen& W)
 {
     if (!CheckPrinters())

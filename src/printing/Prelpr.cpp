@@ -10,6 +10,7 @@
 #include "platform/printers.h"
 #include "platform/whatsthis.h"
 #include "printing/Lblloop.h"
+#include "printing/Prevue.h"
 #include "printing/Printlbl.h"
 #include "printing/Sheetmap.h"
 #include "stock/Gfiler.h"
@@ -500,9 +501,7 @@ void RunLabelPrintPrep(TGBasePanel* MainPanel, const TLayoutWorkingCopy& Layout,
 
 void OpenPreviewWindow(std::shared_ptr<TPageStream> Stream)
 {
-    // The preview window (Prevue) takes the pages here; until it exists the job ends with the
-    // status dialog's final message.
-    (void)Stream;
+    ShowPreviewForm(std::move(Stream), 100);
 }
 
 AnsiString ProposedPdfName(const AnsiString& DesignFileName)
