@@ -3,7 +3,6 @@
 
 #include "app/Main.h"
 #include "app/Splash.h"
-#include "platform/guard.h"
 #include "stock/Edittpl.h"
 #include "stock/Loadtpl.h"
 #include "surface/Gmqpanel.h"
@@ -136,12 +135,8 @@ void mnuChangeUserDefinedLayoutClick(TMQMainScreen& W)
 void InstallLayoutCommands()
 {
     TMainScreenHooks& h = TMQMainScreen::Hooks();
-    // Menu commands are entries from Qt: an error ends the command with its message.
-    h.NewFromTemplate = [](TMQMainScreen& W) { RunGuarded([&W] { mnuNewFromTemplateClick(W); }); };
-    h.NewUserDefinedLayout
-        = [](TMQMainScreen& W) { RunGuarded([&W] { mnuNewUserDefinedLayoutClick(W); }); };
-    h.ChangeFromTemplate
-        = [](TMQMainScreen& W) { RunGuarded([&W] { mnuChangeFromTemplateClick(W); }); };
-    h.ChangeUserDefinedLayout
-        = [](TMQMainScreen& W) { RunGuarded([&W] { mnuChangeUserDefinedLayoutClick(W); }); };
+    h.NewFromTemplate = mnuNewFromTemplateClick;
+    h.NewUserDefinedLayout = mnuNewUserDefinedLayoutClick;
+    h.ChangeFromTemplate = mnuChangeFromTemplateClick;
+    h.ChangeUserDefinedLayout = mnuChangeUserDefinedLayoutClick;
 }

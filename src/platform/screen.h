@@ -3,3 +3,5 @@
 
 // Logical pixels per inch of the primary screen; 96 when no screen says otherwise.
 int PixelsPerInch();
+// Makes PixelsPerInch answer Value (tests of other resolutions); 0 goes back to the screen's.
+void SetPixelsPerInchOverride(int Value);

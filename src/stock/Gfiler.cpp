@@ -29,6 +29,9 @@ bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
+// The smallest label the user-defined layout dialog accepts.
+constexpr double MinLabelHeight = 0.3;
+constexpr double MinLabelWidth = 0.5;
 
 void CheckBounds(const TControl& Obj)
 {
@@ -36,6 +39,16 @@ void CheckBounds(const TControl& Obj)
     if (bad(Obj.Left(), -MaxCoordinate) || bad(Obj.Top(), -MaxCoordinate) || bad(Obj.Width(), 0)
         || bad(Obj.Height(), 0))
         throw EReadError("Invalid property value");
+}
+
+void CheckLayout(const TLabelLayout& L)
+{
+    CheckLayoutMeasures(L);
+    // The working copy holds 32-bit measures: sizes the layout dialog would refuse can round
+    // to 0 there and be saved as a file that never opens again.
+    if (static_cast<Single>(L.LabelHeight) < MinLabelHeight
+        || static_cast<Single>(L.LabelWidth) < MinLabelWidth)
+        throw EReadError("Invalid stream format");
 }
 
 // Destroys the objects of a list that could not be read to its end.
@@ -198,7 +211,7 @@ void TGLabelObjectFiler::ReadDesignFrom(
     std::vector<TControl*> read = ReadObjectList(Reader, Owner, Panel);
     try {
         TLabelLayout layout = ReadLayoutList(Reader);
-        CheckLayoutMeasures(layout);
+        CheckLayout(layout);
         Layout = layout;
     } catch (...) {
         FreeAll(read);

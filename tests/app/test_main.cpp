@@ -3,6 +3,8 @@
 #include "app/Main.h"
 
 #include "app/Splash.h"
+#include "objects/shapes/Glines.h"
+#include "objects/shapes/Glshapes.h"
 #include "objects/text/Gplabel.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
@@ -453,6 +455,8 @@ TEST_F(MainScreen, DeleteKeyIsForwardedToThePanel)
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
     RegisterTextLabel();
+    RegisterLabelShapes();
+    RegisterLineShape();
     Start();
     const std::pair<QToolButton*, TLPanelState> rows[] = {
         { W->DrawLabelButton, psLabel },

@@ -1,0 +1,68 @@
+// TGLineShape: the straight line object of the line tool.
+#pragma once
+
+#include "surface/GGraphc.h"
+
+#include "platform/graphics.h"
+#include "platform/registry.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TMenuItem;
+
+enum TLineStyle : int32_t {
+    stHorizontal = 0,
+    stVertical = 1,
+    stAngleSlopingUp = 2,
+    stAngleSlopingDown = 3,
+};
+
+// One straight line in its box: along the top edge, along the left edge or along a diagonal.
+class TGLineShape : public TGGraphicControl {
+public:
+    explicit TGLineShape(TComponent* AOwner);
+    ~TGLineShape() override;
+
+    // Published properties, in declaration order.
+    TLineStyle LineStyle() const { return FLineStyle; }
+    void SetLineStyle(TLineStyle Value);
+    // Width in pixels at zoom 1.
+    TPen* Pen() const { return FPen.get(); }
+    // Copies every attribute of Value.
+    void SetPen(const TPen* Value);
+
+    void Loaded() override;
+    void MenuPopup(TComponent* Sender) override;
+    // A line n pixels wide prints n hundredths of an inch wide.
+    void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
+
+    // On the design panel only: a horizontal line spans the panel's width, a vertical one its
+    // height; diagonals keep their box.
+    void StretchToEdges();
+
+    static const TPropertyTable& Properties();
+
+    // Menu entries that carry ticks; valid after Loaded.
+    std::array<TMenuItem*, 10> ThicknessItems {};
+    TMenuItem* HorizontalItem = nullptr;
+    TMenuItem* VerticalItem = nullptr;
+    TMenuItem* SlopingUpItem = nullptr;
+    TMenuItem* SlopingDownItem = nullptr;
+
+protected:
+    void Paint() override;
+
+private:
+    TMenuItem* AddMenuItem(
+        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
+    void ColorClick();
+
+    TLineStyle FLineStyle = stHorizontal;
+    std::unique_ptr<TPen> FPen;
+};
+
+// Enters "TGLineShape" in the class registry and the line tool (psLine) in the design panel.
+// Safe to call again.
+void RegisterLineShape();
