@@ -26,22 +26,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace {
 
 // Cursor slot the window keeps the magnifier in.
 constexpr TCursor crMagnify = -17;
-
-// Entries from Qt end here: an error is shown and the window goes on.
-template <class F> void Guarded(F&& Call)
-{
-    try {
-        Call();
-    } catch (const std::exception& e) {
-        Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-    }
-}
 
 enum class TGlyph { ZoomIn, ZoomOut, PageWidth, Page, First, Prev, Next, Last };
 
