@@ -776,11 +776,17 @@ void TMQMainScreen::showEvent(QShowEvent* Event)
 
 void TMQMainScreen::closeEvent(QCloseEvent* Event)
 {
-    // Any close from the desktop offers to save first; Exit has asked already.
-    Guarded([this] {
-        if (!FClosingFromExit && FChangesMade)
-            CheckSaveNeeded();
-    });
+    // Any close from the desktop offers to save first; Exit has asked already. A save the user
+    // asked for and cancelled keeps the window open.
+    bool keepOpen = false;
+    if (!FClosingFromExit && FChangesMade) {
+        keepOpen = true; // also when the question or the save fails
+        Guarded([this, &keepOpen] { keepOpen = !CheckSaveNeeded(); });
+    }
+    if (keepOpen) {
+        Event->ignore();
+        return;
+    }
     Guarded([this] { FormClose(); });
     Event->accept();
 }
@@ -809,10 +815,10 @@ void TMQMainScreen::SetButtons()
     setWindowTitle(QStringLiteral("Marquetel - ") + AnsiToQString(name));
 }
 
-void TMQMainScreen::CheckSaveNeeded()
+bool TMQMainScreen::CheckSaveNeeded()
 {
     if (!FChangesMade || !Confirm("Save changes?", "Save"))
-        return;
+        return true;
     if (CurrentFileName.empty()) {
         // Save As clears the changes itself once the file is written; a cancelled or failed
         // Save As leaves them pending.
@@ -820,6 +826,7 @@ void TMQMainScreen::CheckSaveNeeded()
     } else if (SaveLabelFile(CurrentFileName)) {
         FChangesMade = false;
     }
+    return !FChangesMade;
 }
 
 void TMQMainScreen::LabelPanelChangeEvent(TComponent*)
@@ -1072,7 +1079,8 @@ void TMQMainScreen::CancelButtonClick()
 
 void TMQMainScreen::CloseButtonClick()
 {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded())
+        return;
     if (!Confirm("Exit Marquetel?", "EXIT"))
         return;
     FClosingFromExit = true;

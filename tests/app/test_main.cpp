@@ -346,6 +346,35 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
     EXPECT_EQ(saveAsRuns, 2);
 }
 
+// Yes to "Save changes?" and then Cancel in Save As went on to "Exit Marquetel?", whose Yes
+// quit and lost the design.
+TEST_F(MainScreen, CancelledSaveAsCancelsTheExitAndTheTitleBarClose)
+{
+    TMQMainScreen::Hooks().SaveAs = [](TMQMainScreen&) {}; // the dialog cancelled
+    Start();
+    W->show();
+    W->SetChangesMade(true);
+    Answers["Save changes?"] = IDYES;
+    Answers["Exit Marquetel?"] = IDYES;
+    W->CloseButtonClick();
+    EXPECT_EQ(Texts(), Strings { "Save changes?" });
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_TRUE(W->ChangesMade());
+
+    Shown.clear();
+    W->close();
+    EXPECT_EQ(Texts(), Strings { "Save changes?" });
+    EXPECT_TRUE(W->isVisible()) << "the title-bar close is cancelled alike";
+    EXPECT_TRUE(W->ChangesMade());
+
+    // No to the save question still exits.
+    Shown.clear();
+    Answers["Save changes?"] = IDNO;
+    W->CloseButtonClick();
+    EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }));
+    EXPECT_FALSE(W->isVisible());
+}
+
 TEST_F(MainScreen, SetLabelSizeFromInchesResizesAndNotifiesOnlyOnARealChange)
 {
     Start();
