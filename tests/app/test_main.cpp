@@ -8,6 +8,7 @@
 #include "objects/text/Gplabel.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/helpviewer.h"
 #include "platform/menus.h"
@@ -20,7 +21,6 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -719,7 +719,7 @@ TEST_F(MainScreen, DefaultFontCommandTakesTheDialogsFontOnlyOnOk)
     Start();
     int answer = mrCancel;
     Application->SetModalHandler([&](QDialog& d) {
-        auto* dialog = dynamic_cast<QFontDialog*>(&d);
+        auto* dialog = dynamic_cast<TFontDialogForm*>(&d);
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
             QFont f = dialog->currentFont();
