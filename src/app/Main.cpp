@@ -208,12 +208,29 @@ QString HintText(const char* Hint)
     return QString::fromLatin1(Hint).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// The disabled look of an icon, whatever the style: grey, lighter and half transparent.
+QPixmap DisabledIcon(const QPixmap& Normal)
+{
+    QImage img = Normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = 128 + qGray(row[x]) / 2;
+            row[x] = qRgba(g, g, g, qAlpha(row[x]) / 2);
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
 QToolButton* MakeToolButton(QWidget* Parent, const char* Name, const char* Hint, TIcon Icon)
 {
     auto* b = new QToolButton(Parent);
     b->setObjectName(QLatin1String(Name));
     b->setToolTip(HintText(Hint));
-    b->setIcon(QIcon(DrawIcon(Icon)));
+    const QPixmap normal = DrawIcon(Icon);
+    QIcon icon(normal);
+    icon.addPixmap(DisabledIcon(normal), QIcon::Disabled);
+    b->setIcon(icon);
     b->setIconSize(QSize(IconSize, IconSize));
     b->setCheckable(true);
     b->setAutoRaise(true);

@@ -481,6 +481,29 @@ TEST_F(MainScreen, DeleteKeyIsForwardedToThePanel)
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1);
 }
 
+// Tools of kinds not built yet looked like enabled ones.
+TEST_F(MainScreen, DisabledToolButtonsAreDrawnGrey)
+{
+    TGMarquetelPanel::RegisterObjectKind(psSuperShape, {});
+    Start();
+    auto colourful = [](QToolButton* B) {
+        const QImage img = B->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                count += std::max({ c.red(), c.green(), c.blue() })
+                        - std::min({ c.red(), c.green(), c.blue() })
+                    > 40;
+            }
+        return count;
+    };
+    ASSERT_FALSE(W->DrawSupershape->isEnabled());
+    EXPECT_EQ(colourful(W->DrawSupershape), 0);
+    W->DrawSupershape->setEnabled(true);
+    EXPECT_GT(colourful(W->DrawSupershape), 20) << "the enabled star is coloured";
+}
+
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
     RegisterTextLabel();
