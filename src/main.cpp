@@ -4,6 +4,7 @@
 #include "app/Splash.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
+#include "objects/shapes/Gsshape.h"
 #include "objects/text/Gplabel.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     RegisterTextLabel();
     RegisterLabelShapes();
     RegisterLineShape();
+    RegisterSuperShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     NormalCursor();
