@@ -1,17 +1,29 @@
 // Program start: splash window, main window, message loop.
 #include "app/Main.h"
 #include "app/Mqfiles.h"
+#include "app/Mqlayout.h"
+#include "app/Mqprint.h"
 #include "app/Splash.h"
 #include "objects/Objkinds.h"
+#include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 #include "platform/widgetdefaults.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // At most one argument: a design to open instead of the most recent one.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2) {
+        std::fputs("usage: marquetel [DESIGN.mq]\n", stderr);
+        return 2;
+    }
     Application->SetTitle("Marquetel II");
     InitPlatformFonts();
     InstallWidgetDefaults();
@@ -26,10 +38,14 @@ int main(int argc, char** argv)
 
     // Commands of other units must be in place before the window enables its menus.
     InstallFileCommands();
+    InstallLayoutCommands();
+    InstallPrintCommands();
     // Object kinds a design may hold.
     RegisterObjectKinds();
     TMQMainScreen main;
     main.SetSplash(splash);
+    if (args.size() == 2)
+        main.SetStartFile(QStringToAnsi(QFileInfo(args[1]).absoluteFilePath()));
     NormalCursor();
     main.show();
     return app.exec();

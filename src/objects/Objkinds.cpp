@@ -3,6 +3,7 @@
 
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
+#include "objects/shapes/Gsshape.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
@@ -16,4 +17,5 @@ void RegisterObjectKinds()
     RegisterSymbolLabel();
     RegisterLabelShapes();
     RegisterLineShape();
+    RegisterSuperShape();
 }

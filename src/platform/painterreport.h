@@ -106,7 +106,8 @@ private:
 QPageSize PageSizeFor(int PaperCode);
 
 // A system print queue (its code is in printers.cpp, with the widgets part of the platform). The
-// device origin is the printable area's corner, as on paper.
+// device origin is the printable area's corner, as on paper. Raises EReportError naming the
+// printer when the queue is not known (construction) or refuses the job (start of the run).
 class TPrinterReport : public TPainterReport {
 public:
     explicit TPrinterReport(const AnsiString& PrinterName);
@@ -121,6 +122,7 @@ protected:
     void DoNewPage() override;
 
 private:
+    AnsiString FPrinterName;
     std::unique_ptr<QPrinter> FPrinter;
     std::unique_ptr<QPainter> FPainter;
 };

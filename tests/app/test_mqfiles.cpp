@@ -20,9 +20,12 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,11 @@ protected:
             if (!dialog || Chosen.empty())
                 return mrCancel;
             DialogTitles.push_back(dialog->windowTitle().toStdString());
+            AcceptCaptions.push_back(dialog->labelText(QFileDialog::Accept).toStdString());
+            if (auto* tree = dialog->findChild<QTreeView*>("treeView"))
+                for (int c = 1; c < tree->header()->count(); ++c)
+                    FittedColumns
+                        += tree->header()->sectionResizeMode(c) == QHeaderView::ResizeToContents;
             Proposed = dialog->selectedFiles().value(0).toStdString();
             dialog->selectFile(AnsiToQString(Chosen));
             return mrOk;
@@ -96,6 +104,8 @@ protected:
     AnsiString Chosen;
     AnsiString Proposed;
     Strings DialogTitles;
+    Strings AcceptCaptions;
+    int FittedColumns = 0;
 };
 
 TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
@@ -127,6 +137,41 @@ TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
     EXPECT_EQ(W->CurrentFileName, PathOf("z.mq"));
     EXPECT_FALSE(W->ChangesMade());
     EXPECT_FALSE(W->Loading);
+}
+
+TEST_F(FileCommands, DesignSavedAfterZoomingEqualsTheDesignSavedAtHundredPercent)
+{
+    Start();
+    AddLabel(7, 3, "odd")->SetBounds(7, 3, 61, 19);
+    AddLabel(33, 86, "just inside"); // the lowest top a save keeps
+    AddLabel(243, 41, "right edge")->SetBounds(243, 41, 11, 13);
+    Application->ProcessMessages();
+    SaveLabelFile(*W, PathOf("a.mq"));
+    auto bytes = [this](const char* Name) {
+        QFile f(Dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray atHundred = bytes("a.mq");
+    ASSERT_FALSE(atHundred.isEmpty());
+
+    const std::pair<const char*, std::vector<bool>> paths[] = {
+        { "up.mq", { true, true, true, true, true } },
+        { "down.mq", std::vector<bool>(10, false) }, // 150 % to 50 %
+        { "mixed.mq", { true, true, false, true, true, true } }, // ends at 90 %
+    };
+    for (const auto& [name, steps] : paths) {
+        for (bool up : steps)
+            up ? W->ZoomSpinnerUpClick() : W->ZoomSpinnerDownClick();
+        SaveLabelFile(*W, PathOf(name));
+        EXPECT_EQ(bytes(name), atHundred) << name;
+        EXPECT_EQ(W->LabelPanel->ObjectCount(), 3) << name;
+    }
+    // Back to 100 %: the panel is the default label's size again.
+    W->ZoomSpinnerUpClick();
+    ASSERT_EQ(W->ZoomCaption->text(), "100%");
+    EXPECT_EQ(W->LabelPanel->Width(), 254);
+    EXPECT_EQ(W->LabelPanel->Height(), 96);
 }
 
 TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)
@@ -265,6 +310,22 @@ TEST_F(FileCommands, DeleteAsksAndKeepsTheCurrentFileName)
     EXPECT_EQ(Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
     EXPECT_EQ(DialogTitles.back(), "Delete Label File");
     EXPECT_EQ(W->CurrentFileName, PathOf("d.mq"));
+}
+
+// The Delete dialog's button read "Open"; size and date columns were cut off ("522…tes").
+TEST_F(FileCommands, FileDialogsNameTheirCommandAndFitTheirColumns)
+{
+    Start();
+    QFile f(Dir.filePath("d.mq"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Chosen = PathOf("d.mq");
+    Answer = IDNO;
+    Delete1Click(*W);
+    Open1Click(*W);
+    mnuSaveAsClick(*W);
+    EXPECT_EQ(AcceptCaptions, Strings({ "&Delete", "&Open", "&Save" }));
+    EXPECT_EQ(FittedColumns, 3 * 3) << "size, type and date in all three dialogs";
 }
 
 TEST_F(FileCommands, DefaultFontAndPlacementAreKeptBetweenRuns)
