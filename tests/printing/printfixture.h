@@ -10,6 +10,7 @@
 #include "printing/Prelpr.h"
 #include "stock/Labellay.h"
 #include "stock/Prefs.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QComboBox>
@@ -35,6 +36,8 @@ inline void PrintTo(const QString& S, std::ostream* Out)
 
 class PrintFixture : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
@@ -55,13 +58,8 @@ protected:
 
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        SetCurrentPrinterName("");
         Owner.reset();
         Application->ProcessMessages();
-        TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
     }
 
     // An opaque text label at (L, T) pixels: its background rectangle starts at the label's

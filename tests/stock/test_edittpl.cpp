@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/numedit.h"
+#include "support/designglobals.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -39,6 +40,8 @@ TUserLayoutValues DefaultValues()
 
 class UserLayout : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int) {
@@ -46,11 +49,6 @@ protected:
             return IDOK;
         });
         Application->SetModalHandler([this](QDialog& d) { return Drive ? Drive(d) : mrCancel; });
-    }
-    void TearDown() override
-    {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
     }
     bool Run() { return EditUserDefinedLayout(Values, "User Defined Label Layout"); }
 

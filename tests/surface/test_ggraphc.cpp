@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
+#include "support/designglobals.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
@@ -23,6 +24,8 @@ public:
 
 class ObjectBase : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         SetTickSource([this] { return Tick; });
@@ -38,12 +41,8 @@ protected:
 
     void TearDown() override
     {
-        TGGraphicControl::DuplicateObject = nullptr;
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetKeyboardStateSource(nullptr);
-        SetTickSource(nullptr);
     }
 
     TTestObject* AddObject(int L, int T, int W, int H)

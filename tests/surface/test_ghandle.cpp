@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "support/designglobals.h"
 #include "surface/GGraphc.h"
 #include "surface/Gmqpanel.h"
 
@@ -20,6 +21,8 @@ public:
 
 class SelectionHandle : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         SetTickSource([this] { return Tick; });
@@ -39,10 +42,6 @@ protected:
     {
         Owner.reset();
         Application->ProcessMessages();
-        Screen->SetCursor(crDefault);
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetKeyboardStateSource(nullptr);
-        SetTickSource(nullptr);
     }
 
     TTestObject* AddObject(int L, int T, int W, int H)

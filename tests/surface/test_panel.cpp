@@ -1,5 +1,4 @@
 // Tests of the design panel: painting, zoom, the rubber band, placement, selection and commands.
-#include "support/objectkinds.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -11,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/region.h"
+#include "support/designglobals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,8 +72,8 @@ constexpr QRgb Green = 0x008000;
 
 class PanelTest : public ::testing::Test {
 protected:
-    // The fixture's test kind replaces psRectangle's; the start-up kinds come back afterwards.
-    TObjectKindsGuard Kinds;
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         // Tests run in parallel processes: each gets its own clipboard file.
@@ -98,19 +98,7 @@ protected:
                           [this](TGGraphicControl* Obj) { AfterPlaced.push_back(Obj); }});
         std::remove(Panel->ClipboardFile().c_str());
     }
-    void TearDown() override
-    {
-        Owner.reset();
-        SetProgramFolderOverride("");
-        TGBasePanel::WriteSelectionHook = nullptr;
-        TGBasePanel::WriteObjectHook = nullptr;
-        TGBasePanel::PasteObjectsHook = nullptr;
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetTickSource(nullptr);
-        SetKeyboardStateSource(nullptr);
-        Application->SetModalHandler(nullptr);
-        Screen->SetCursor(crDefault);
-    }
+    void TearDown() override { Owner.reset(); }
     void Drag(TPoint From, TPoint To)
     {
         Panel->MouseDownAt(mbLeft, TShiftState(), From);
