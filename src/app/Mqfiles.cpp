@@ -6,12 +6,13 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/mrulist.h"
+#include "stock/Gfiler.h"
+#include "stock/Prefs.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
-#include "stock/Gfiler.h"
-#include "stock/Prefs.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -29,11 +30,6 @@ namespace {
 QString DesignPatterns()
 {
     return QStringLiteral("*.MQ *.mq *.Mq *.mQ");
-}
-
-bool FileExists(const AnsiString& FileName)
-{
-    return !FileName.empty() && QFileInfo(AnsiToQString(FileName)).isFile();
 }
 
 // Runs a file dialog through the modal seam; false when cancelled or the name cannot be stored

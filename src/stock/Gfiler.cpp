@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "surface/GGraphc.h"
@@ -57,11 +58,6 @@ void FreeAll(std::vector<TControl*>& Objects)
     for (auto it = Objects.rbegin(); it != Objects.rend(); ++it)
         delete *it;
     Objects.clear();
-}
-
-bool FileExists(const AnsiString& FileName)
-{
-    return !FileName.empty() && QFile::exists(AnsiToQString(FileName));
 }
 
 std::vector<uint8_t> ObjectListBytes(TGLabelObjectFiler& Filer, const std::vector<TControl*>& Objects)

@@ -298,21 +298,21 @@ void TGGraphicControl::CutClick(TComponent*)
 {
     if (TGBasePanel* p = Panel()) {
         NotifyLabelChanged();
-        p->ObjectClipboardCommand(this, 0);
+        p->ObjectClipboardCommand(this, ccCut);
     }
 }
 
 void TGGraphicControl::CopyClick(TComponent*)
 {
     if (TGBasePanel* p = Panel())
-        p->ObjectClipboardCommand(this, 1);
+        p->ObjectClipboardCommand(this, ccCopy);
 }
 
 void TGGraphicControl::DeleteClick(TComponent*)
 {
     if (TGBasePanel* p = Panel()) {
         NotifyLabelChanged();
-        p->ObjectClipboardCommand(this, 3);
+        p->ObjectClipboardCommand(this, ccDelete);
     }
 }
 

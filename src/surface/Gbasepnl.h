@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+// The clipboard commands of the panel and of an object's menu (the system's codes).
+enum TClipboardCommand { ccCut = 0, ccCopy = 1, ccPaste = 2, ccDelete = 3 };
+
 class TBaseReport;
 class TFont;
 class TGGraphicControl;
@@ -104,10 +107,10 @@ public:
 
     // Selection and placement.
     void SelectInRect(TRect Band);
-    // 0 cut, 1 copy, 2 paste, 3 delete; other codes do nothing.
-    void ClipboardCommand(int Code);
+    // Other codes do nothing.
+    void ClipboardCommand(TClipboardCommand Code);
     // For the menu of one object: the whole selection when Obj is selected, else Obj alone.
-    void ObjectClipboardCommand(TGGraphicControl* Obj, int Code);
+    void ObjectClipboardCommand(TGGraphicControl* Obj, TClipboardCommand Code);
 
     // Handlers the panel gives to the objects and to the selection handle.
     void ObjectMouseMove(TComponent* Sender, TShiftState Shift, int X, int Y);

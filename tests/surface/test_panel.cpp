@@ -335,8 +335,8 @@ TEST_F(PanelTest, ObjectsPastedOrPlacedAtAZoomKeepTheirGeometryThroughLaterZooms
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 25, 11);
     a->Zoom = Panel->Zoom();
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
-    Panel->ClipboardCommand(2); // the copy lies 15 pixels right and down, at 50 %
+    Panel->ClipboardCommand(ccCopy);
+    Panel->ClipboardCommand(ccPaste); // the copy lies 15 pixels right and down, at 50 %
     ASSERT_EQ(Panel->ObjectCount(), 2);
     TGGraphicControl* pasted = Panel->Objects(1);
     EXPECT_EQ(pasted->Zoom, 0.5f);
@@ -698,7 +698,7 @@ TEST_F(PanelTest, UpdatePanelMenuEnablesBySelectionClipboardAndChildren)
     InstallFakeFiler();
     TTestObject* a = AddObject(Panel, Owner.get(), 20, 20, 40, 20);
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     Panel->UpdatePanelMenu(nullptr);
     for (const auto& c : bySelection)
         EXPECT_TRUE(enabled(c)) << c;
@@ -795,10 +795,10 @@ TEST_F(PanelTest, ObjectCommandOnAnUnselectedObjectLeavesTheSelectionAlone)
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
-    Panel->ObjectClipboardCommand(b, 3);
+    Panel->ObjectClipboardCommand(b, ccDelete);
     EXPECT_EQ(Panel->ObjectCount(), 1);
     EXPECT_EQ(Panel->SelectionHandle()->SelectedObject(0), a);
-    Panel->ObjectClipboardCommand(a, 3); // selected: the whole selection
+    Panel->ObjectClipboardCommand(a, ccDelete); // selected: the whole selection
     EXPECT_EQ(Panel->ObjectCount(), 0);
 }
 
@@ -850,13 +850,13 @@ TEST_F(PanelTest, CopyThenCutOfAnotherSelectionThenPasteBringsTheCutObjects)
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     TGHandle* h = Panel->SelectionHandle();
     h->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     h->ClearSelection();
     h->Select(b);
-    Panel->ClipboardCommand(0);
-    Panel->ClipboardCommand(0); // the second arrival of the same press finds nothing selected
+    Panel->ClipboardCommand(ccCut);
+    Panel->ClipboardCommand(ccCut); // the second arrival of the same press finds nothing selected
     EXPECT_EQ(ObjectBounds(), std::vector<TRect>{Bounds(10, 5, 50, 20)});
-    Panel->ClipboardCommand(2);
+    Panel->ClipboardCommand(ccPaste);
     std::vector<TRect> expected = {Bounds(10, 5, 50, 20), Bounds(115, 45, 20, 10)};
     EXPECT_EQ(ObjectBounds(), expected);
 }
@@ -867,8 +867,8 @@ TEST_F(PanelTest, ObjectMenuCopyOfAnUnselectedObjectWritesThatObjectOnly)
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
-    Panel->ObjectClipboardCommand(b, 1);
-    Panel->ClipboardCommand(2);
+    Panel->ObjectClipboardCommand(b, ccCopy);
+    Panel->ClipboardCommand(ccPaste);
     EXPECT_EQ(ObjectBounds().back(), Bounds(115, 45, 20, 10));
     EXPECT_EQ(Panel->ObjectCount(), 3);
 }
@@ -878,7 +878,7 @@ TEST_F(PanelTest, OnlyThePanelThatWroteTheClipboardDeletesIt)
     InstallFakeFiler();
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     const AnsiString file = Panel->ClipboardFile();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
     // Print preparation's hidden panel uses the same file name.
@@ -906,7 +906,7 @@ TEST_F(PanelTest, ClipboardAndTempFilesAreFoundInAFolderWithAccentedLetters)
     };
     TTestObject* a = AddObject(panel.get(), Owner.get(), 10, 5, 50, 20);
     panel->SelectionHandle()->Select(a);
-    panel->ClipboardCommand(1);
+    panel->ClipboardCommand(ccCopy);
     delete a;
     panel->UpdatePanelMenu(nullptr);
     EXPECT_TRUE(panel->PasteItem->Enabled());
