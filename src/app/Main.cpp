@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"
+#include "stock/Gfiler.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
@@ -328,6 +329,8 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     resize(610, 450);
 
     LabelPanel = new TGMarquetelPanel(FForm.get());
+    FObjectFiling = std::make_unique<TGLabelObjectFiler>();
+    LabelPanel->SetObjectFiling(FObjectFiling.get());
     LabelPanel->SetName("LabelPanel");
     LabelPanel->SetColor(clWhite);
     LabelPanel->SetPointing(true);

@@ -22,6 +22,7 @@ class SurfaceHost;
 class TGMarquetelPanel;
 class TMainMenu;
 class TMenuItem;
+class TObjectFiling;
 class TMQMainScreen;
 class TSplashform;
 class TWhatsThisHelp;
@@ -252,6 +253,8 @@ private:
     void ZoomStep(bool Up);
     void SetTool(int State);
 
+    // The panel's way to the design-file unit; outlives the panel (declared before FForm).
+    std::unique_ptr<TObjectFiling> FObjectFiling;
     std::unique_ptr<TComponent> FForm;
     QPointer<TSplashform> FSplash;
     AnsiString FStartFile;

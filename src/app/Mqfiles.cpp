@@ -310,7 +310,6 @@ void SaveMainPreferences(TMQMainScreen& W)
 
 void InstallFileCommands()
 {
-    InstallObjectFiler();
     TMainScreenHooks& h = TMQMainScreen::Hooks();
     h.LoadPreferences = LoadMainPreferences;
     h.SavePreferences = SaveMainPreferences;

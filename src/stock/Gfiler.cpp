@@ -240,28 +240,12 @@ void TGLabelObjectFiler::PasteObjects(TComponent* Owner, TGBasePanel* Panel, con
     ReadObjectList(*reader, Owner, Panel);
 }
 
-TControl* TGLabelObjectFiler::DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
+void TGLabelObjectFiler::DuplicateObject(
+    TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
 {
     const std::vector<uint8_t> data = ObjectListBytes(*this, { Object });
     TValueReader reader(data);
     NameOwner = Owner;
     PasteMode = false;
-    std::vector<TControl*> read = ReadObjectList(reader, Owner, Parent);
-    return read.empty() ? nullptr : read.front();
-}
-
-void InstallObjectFiler()
-{
-    TGGraphicControl::DuplicateObject = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
-        TGLabelObjectFiler().DuplicateObject(Source, Owner, Parent);
-    };
-    TGBasePanel::WriteSelectionHook = [](TGHandle* Handle, const AnsiString& FileName) {
-        TGLabelObjectFiler().WriteSelection(Handle, FileName);
-    };
-    TGBasePanel::WriteObjectHook = [](TGGraphicControl* Object, const AnsiString& FileName) {
-        TGLabelObjectFiler().WriteObject(Object, FileName);
-    };
-    TGBasePanel::PasteObjectsHook = [](TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName) {
-        TGLabelObjectFiler().PasteObjects(Owner, Panel, FileName);
-    };
+    ReadObjectList(reader, Owner, Parent);
 }

@@ -213,10 +213,13 @@ void TGGraphicControl::CenterHorizontally()
 
 void TGGraphicControl::CloneObject()
 {
+    // The copy goes through the design-file unit the panel was given; without one, nothing.
     TWinControl* parent = Parent();
-    if (!DuplicateObject || !parent)
+    TGBasePanel* panel = Panel();
+    TObjectFiling* filing = panel ? panel->ObjectFiling() : nullptr;
+    if (!filing || !parent)
         return;
-    DuplicateObject(this, Owner(), parent);
+    filing->DuplicateObject(this, Owner(), parent);
     Application->ProcessMessages();
     // The copy is the frontmost control of the same class; the source itself never counts.
     TGGraphicControl* copy = nullptr;

@@ -21,10 +21,6 @@
 #include <utility>
 #include <vector>
 
-std::function<void(TGHandle*, const AnsiString&)> TGBasePanel::WriteSelectionHook;
-std::function<void(TGGraphicControl*, const AnsiString&)> TGBasePanel::WriteObjectHook;
-std::function<void(TComponent*, TGBasePanel*, const AnsiString&)> TGBasePanel::PasteObjectsHook;
-
 namespace {
 
 constexpr TColor GridDotColor = 0x008000;
@@ -636,8 +632,9 @@ void TGBasePanel::ClipboardCommand(TClipboardCommand Code)
     switch (Code) {
     case ccCut:
     case ccCopy:
-        if (WriteSelectionHook && FSelectionHandle->HasSelection())
-            WriteClipboard([this] { WriteSelectionHook(FSelectionHandle, FClipboardFile); });
+        if (FObjectFiling && FSelectionHandle->HasSelection())
+            WriteClipboard(
+                [this] { FObjectFiling->WriteSelection(FSelectionHandle, FClipboardFile); });
         if (Code == ccCut)
             DeleteSelectedObjects();
         break;
@@ -645,14 +642,14 @@ void TGBasePanel::ClipboardCommand(TClipboardCommand Code)
         DeleteSelectedObjects();
         break;
     case ccPaste: {
-        if (!PasteObjectsHook)
+        if (!FObjectFiling)
             return;
         const uint32_t now = GetTickCount();
         if (FLastPasteTick == 0)
             FLastPasteTick = now;
         else if (now - FLastPasteTick < 1000)
             return;
-        PasteObjectsHook(Owner(), this, FClipboardFile);
+        FObjectFiling->PasteObjects(Owner(), this, FClipboardFile);
         HookAllObjects();
         DoLabelChanged();
         ProcessPending();
@@ -674,8 +671,8 @@ void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, TClipboardComman
     switch (Code) {
     case ccCut:
     case ccCopy:
-        if (WriteObjectHook)
-            WriteClipboard([this, Obj] { WriteObjectHook(Obj, FClipboardFile); });
+        if (FObjectFiling)
+            WriteClipboard([this, Obj] { FObjectFiling->WriteObject(Obj, FClipboardFile); });
         if (Code == ccCopy)
             break;
         [[fallthrough]];

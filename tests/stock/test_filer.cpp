@@ -469,7 +469,8 @@ TEST_F(FilerTest, FailingSaveKeepsThePreviousFile)
 
 TEST_F(FilerTest, CloneMakesACopyLowerInFrontAndSelectedInsteadOfTheSource)
 {
-    InstallObjectFiler();
+    TGLabelObjectFiler filer;
+    Panel->SetObjectFiling(&filer);
     TFilerTestObject* a = Add(10, 10, 40, 15);
     a->Caption = "copy me";
     Add(60, 10, 40, 15);

@@ -107,23 +107,31 @@ protected:
     }
     // A filer stand-in: the clipboard file lists the bounds of the written objects, a paste makes
     // a new object for each, 15 pixels right and down.
-    void InstallFakeFiler()
-    {
-        auto write = [](const std::vector<TGGraphicControl*>& Objs, const AnsiString& File) {
-            std::ofstream out(File);
-            for (auto* o : Objs)
-                out << o->Left() << ' ' << o->Top() << ' ' << o->Width() << ' ' << o->Height() << '\n';
-        };
-        TGBasePanel::WriteSelectionHook = [write](TGHandle* H, const AnsiString& File) {
+    class TFakeFiling : public TObjectFiling {
+    public:
+        explicit TFakeFiling(int& APasted)
+            : Pasted(APasted)
+        {
+        }
+        void WriteSelection(TGHandle* H, const AnsiString& File) override
+        {
             std::vector<TGGraphicControl*> objs;
             for (int i = 0; i < H->SelectedCount(); ++i)
                 objs.push_back(H->SelectedObject(i));
             if (!objs.empty())
-                write(objs, File);
-        };
-        TGBasePanel::WriteObjectHook = [write](TGGraphicControl* O, const AnsiString& File) { write({O}, File); };
-        TGBasePanel::PasteObjectsHook = [this](TComponent* O, TGBasePanel* P, const AnsiString& File) {
-            std::ifstream in(File);
+                Write(objs, File);
+        }
+        void WriteObject(TGGraphicControl* O, const AnsiString& File) override
+        {
+            Write({ O }, File);
+        }
+        void PasteObjects(TComponent* O, TGBasePanel* P, const AnsiString& File) override
+        {
+            // Names are Windows-1252 text, as the program keeps them.
+            QFile f(AnsiToQString(File));
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            std::istringstream in(f.readAll().toStdString());
             int l, t, w, h;
             while (in >> l >> t >> w >> h) {
                 auto* obj = new TTestObject(O);
@@ -132,8 +140,23 @@ protected:
                 obj->SetBounds(l + 15, t + 15, w, h);
                 ++Pasted;
             }
-        };
-    }
+        }
+        void DuplicateObject(TGGraphicControl*, TComponent*, TWinControl*) override { }
+
+    private:
+        static void Write(const std::vector<TGGraphicControl*>& Objs, const AnsiString& File)
+        {
+            std::ostringstream out;
+            for (auto* o : Objs)
+                out << o->Left() << ' ' << o->Top() << ' ' << o->Width() << ' ' << o->Height()
+                    << '\n';
+            QFile f(AnsiToQString(File));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray::fromStdString(out.str()));
+        }
+        int& Pasted;
+    };
+    void InstallFakeFiler() { Panel->SetObjectFiling(&Filing); }
     std::vector<TRect> ObjectBounds() const
     {
         std::vector<TRect> r;
@@ -148,8 +171,9 @@ protected:
     AnsiString PickCaption;
     std::unique_ptr<TComponent> Owner;
     TGMarquetelPanel* Panel = nullptr;
-    int Changes = 0;
     int Pasted = 0;
+    TFakeFiling Filing { Pasted };
+    int Changes = 0;
     std::vector<TGGraphicControl*> AfterPlaced;
 };
 
@@ -899,11 +923,7 @@ TEST_F(PanelTest, ClipboardAndTempFilesAreFoundInAFolderWithAccentedLetters)
     SetProgramFolderOverride(QStringToAnsi(accented));
     auto panel = std::make_unique<TGMarquetelPanel>(nullptr);
     ASSERT_EQ(AnsiToQString(panel->ClipboardFile()), accented + "/Clipbrd.tmp");
-    TGBasePanel::WriteSelectionHook = [](TGHandle*, const AnsiString& File) {
-        QFile f(AnsiToQString(File));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    };
+    panel->SetObjectFiling(&Filing);
     TTestObject* a = AddObject(panel.get(), Owner.get(), 10, 5, 50, 20);
     panel->SelectionHandle()->Select(a);
     panel->ClipboardCommand(ccCopy);
