@@ -88,6 +88,8 @@ public:
 
     // The splash window shown during start-up; freed at the end of the first activation.
     void SetSplash(TSplashform* Splash);
+    // A design named on the command line: opened at start-up instead of the most recent one.
+    void SetStartFile(const AnsiString& FileName) { FStartFile = FileName; }
     TSplashform* Splash() const { return FSplash.data(); }
 
     // State.
@@ -106,7 +108,9 @@ public:
     // Change tracking.
     void SetChangesMade(bool Value);
     void SetButtons();
-    void CheckSaveNeeded();
+    // Offers to save pending changes. False when the user asked to save and the design was not
+    // saved (Save As cancelled, or the save failed): the caller's command is then cancelled.
+    bool CheckSaveNeeded();
     void LabelPanelChangeEvent(TComponent* Sender);
     void LabelPanelDroppedObjectEvent(TComponent* Sender, const TRect& r);
     void LabelPanelMouseMove(TComponent* Sender, TShiftState Shift, int X, int Y);
@@ -250,6 +254,7 @@ private:
 
     std::unique_ptr<TComponent> FForm;
     QPointer<TSplashform> FSplash;
+    AnsiString FStartFile;
     bool FChangesMade = false;
     bool FActivated = false;
     // A close requested by CloseButtonClick has already offered to save.

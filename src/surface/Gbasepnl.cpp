@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 std::function<void(TGHandle*, const AnsiString&)> TGBasePanel::WriteSelectionHook;
@@ -104,8 +105,8 @@ TGBasePanel::TGBasePanel(TComponent* AOwner)
     // does not swallow presses in the panel's top-left corner.
     FSelectionHandle->ClearSelection();
 
-    FClipboardFile = ProgramFolder() + "Clipbrd.tmp";
-    FTempFile = ProgramFolder() + "TempFile.tmp";
+    FClipboardFile = SettingsFolder() + "Clipbrd.tmp";
+    FTempFile = SettingsFolder() + "TempFile.tmp";
 
     BuildPanelMenu();
 }
@@ -531,8 +532,14 @@ void TGBasePanel::ObjectMouseDown(TComponent* Sender, TMouseButton Button, TShif
     auto* obj = dynamic_cast<TGGraphicControl*>(Sender);
     if (!control)
         return;
+    // The release of a press that opened a menu went to the menu: a band or a capture begun now
+    // would follow the pointer.
+    const bool afterMenu = std::exchange(FDblClickMenuShown, false) && Shift.Contains(ssDouble);
+    if (afterMenu)
+        control->SetMouseCapture(false);
     if (!FPointing || (obj && obj->Unselectable) || !obj) {
-        MouseDown(Button, Shift, control->Left() + X, control->Top() + Y);
+        if (!afterMenu)
+            MouseDown(Button, Shift, control->Left() + X, control->Top() + Y);
         return;
     }
     if (!IsShiftDown())
@@ -607,6 +614,7 @@ void TGBasePanel::ObjectDblClick(TComponent* Sender)
     if (target && target->ObjectMenu) {
         target->ObjectMenu->PopupComponent = target;
         target->ObjectMenu->Popup(screen.X, screen.Y);
+        FDblClickMenuShown = Sender != FSelectionHandle;
     }
     FSelectionHandle->SetDblClicked(true);
 }

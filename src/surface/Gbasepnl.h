@@ -191,6 +191,8 @@ private:
     bool FSnapToGrid = false;
     bool FBanding = false;
     TRect FBandRect;
+    // Set while the press that follows a double click belongs to a menu the double click opened.
+    bool FDblClickMenuShown = false;
     uint32_t FLastPasteTick = 0;
     AnsiString FClipboardFile;
     AnsiString FTempFile;

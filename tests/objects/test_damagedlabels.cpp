@@ -10,7 +10,11 @@
 #include "platform/stream.h"
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
+#include "stock/Prefs.h"
 #include "surface/Gmqpanel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,98 @@ TEST_F(DamagedLabels, LabelSizesTheLayoutDialogRefusesAreReadingErrors)
     for (const auto& [what, h, w, ok] : rows) {
         SCOPED_TRACE(what);
         EXPECT_EQ(Open(withSize(h, w)), ok);
+    }
+}
+
+// Designs of several labels damaged at random (seeded) and cut at every length: each reads and
+// settles or fails cleanly, and whatever reads saves as a file that opens and saves the same.
+TEST_F(DamagedLabels, MutatedDesignsReadSettleAndSaveAsFilesThatOpenAgain)
+{
+    Data good;
+    {
+        TComponent owner(nullptr);
+        auto* panel = new TGMarquetelPanel(&owner);
+        panel->SetBounds(0, 0, 400, 300);
+        std::vector<TControl*> labels;
+        const int angles[] = { 0, 90, 180, 270 };
+        for (int i = 0; i < 4; ++i) {
+            auto* l = new TGPLabel(&owner);
+            l->SetParent(panel);
+            l->SetName("Component" + std::to_string(i));
+            l->SetBounds(10 + 30 * i, 12 + 20 * i, 90, 28);
+            l->SetCaption(i % 2 ? "Hi" : "Label text");
+            l->SetParentFont(false);
+            l->Font()->SetName(i == 3 ? "Courier New" : "Arial");
+            l->Font()->SetSize(8 + 6 * i);
+            l->Font()->SetStyle(i == 1 ? TFontStyles { fsBold, fsItalic } : TFontStyles {});
+            l->SetAngle(angles[i]);
+            l->SetDepthShadow(i + 1);
+            l->SetDepthHighlight(3 - i);
+            l->SetDirectionShadow(static_cast<TShadowDirection>(i + 1));
+            l->SetAlignment(i == 0 ? taCenter : taLeftJustify);
+            l->SetTransparent(i != 2);
+            labels.push_back(l);
+        }
+        TValueWriter w(good);
+        TGLabelObjectFiler().WriteObjectList(w, labels);
+        WriteLayoutList(w, DefaultLabelLayout());
+    }
+    int readable = 0;
+    auto attempt = [&](const Data& D) {
+        if (!Open(D))
+            return;
+        ++readable;
+        const Data saved = Save();
+        ASSERT_TRUE(Open(saved)) << "a design that opened saved as a file that does not";
+        EXPECT_EQ(Save(), saved);
+    };
+    for (size_t n = 0; n < good.size(); ++n)
+        attempt(Data(good.begin(), good.begin() + static_cast<long>(n)));
+    attempt(good);
+    std::mt19937 rng(20261218);
+    for (int i = 0; i < 1500; ++i) {
+        Data bad = good;
+        const int changes = 1 + static_cast<int>(rng() % 3);
+        for (int c = 0; c < changes; ++c) {
+            const size_t at = rng() % bad.size();
+            if (rng() % 2)
+                bad[at] = static_cast<uint8_t>(rng());
+            else
+                bad[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        }
+        attempt(bad);
+    }
+    EXPECT_GT(readable, 100) << "the damage should leave many designs readable";
+}
+
+// Damaged preferences give the panel a default font with which a placed label paints and settles.
+TEST_F(DamagedLabels, MutatedPreferencesGiveAFontNewLabelsPaintWith)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("MQ2.INI");
+    const std::string good = "[Default Font]\nName=Times New Roman\nSize=14\nBold=1\nItalic=0\n"
+                             "Underline=1\n[FormPos]\nLFS=0\n";
+    std::mt19937 rng(1812);
+    for (int i = 0; i < 300; ++i) {
+        std::string text = good;
+        for (int c = 0; c < 1 + static_cast<int>(rng() % 3); ++c)
+            text[rng() % text.size()] = "0123456789-x=\n[]Size"[rng() % 21];
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        f.close();
+        TFormPos pos;
+        LoadPreferences(ini.toStdString(), *Panel->Font(), pos);
+        ASSERT_TRUE(TFont::IsDialogSize(Panel->Font()->Size())) << text;
+        Panel->ClearObjects();
+        auto* l = new TGPLabel(Owner.get());
+        l->SetParent(Panel);
+        l->SetBounds(10, 10, 120, 30);
+        l->Loaded();
+        Panel->HookObject(l);
+        Settle();
+        EXPECT_GE(l->Height(), 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/region.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,6 +36,19 @@ public:
     }
     AnsiString AppliedName;
     int AppliedSize = 0;
+};
+
+// An object that paints its box black.
+class TInkObject : public TGGraphicControl {
+public:
+    using TGGraphicControl::TGGraphicControl;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush()->SetColor(clBlack);
+        Canvas()->FillRect(ClientRect());
+    }
 };
 
 TTestObject* AddObject(TGMarquetelPanel* Panel, TComponent* Owner, int L, int T, int W, int H)
@@ -577,6 +590,52 @@ TEST_F(PanelTest, DoubleClickOpensTheObjectMenuAlsoOnAnUnselectableObject)
     EXPECT_TRUE(Panel->SelectionHandle()->DblClicked());
 }
 
+// The release of the press that began the double click went to the menu: that press must not
+// start a band that follows the pointer, nor keep the mouse captured.
+TEST_F(PanelTest, DoubleClickThatOpensAnUnselectableObjectsMenuLeavesNoBandBehind)
+{
+    TTestObject* a = AddObject(Panel, Owner.get(), 10, 10, 40, 20);
+    a->SetUnselectable(true);
+    Panel->MouseDownAt(mbLeft, TShiftState(), TPoint(20, 20));
+    Panel->MouseUpAt(mbLeft, TShiftState(), TPoint(20, 20));
+    Panel->DblClickAt(mbLeft, TShiftState(), TPoint(20, 20));
+    ASSERT_EQ(Popups.size(), 1u);
+    EXPECT_FALSE(Panel->Banding());
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    Panel->MouseMoveAt(TShiftState(), TPoint(35, 25));
+    EXPECT_FALSE(Panel->Banding());
+
+    // Presses afterwards band as before.
+    Panel->MouseDownAt(mbLeft, TShiftState(), TPoint(20, 20));
+    EXPECT_TRUE(Panel->Banding());
+    Panel->MouseUpAt(mbLeft, TShiftState(), TPoint(30, 30));
+    EXPECT_FALSE(Panel->Banding());
+}
+
+// Removed from its own menu, an object that is not selected left its pixels on the label.
+TEST_F(PanelTest, DeleteAndCutFromTheObjectsOwnMenuRepaintItsArea)
+{
+    for (const char* command : { "Delete", "Cut" }) {
+        SCOPED_TRACE(command);
+        auto* a = new TInkObject(Owner.get());
+        a->Loaded();
+        a->SetParent(Panel);
+        a->SetBounds(60, 30, 40, 20);
+        Panel->HookObject(a);
+        a->SetUnselectable(true);
+        Panel->Repaint();
+        Panel->PaintDirty();
+        ASSERT_EQ(Px(Panel, 70, 40), Black);
+        PickCaption = command;
+        Panel->DblClickAt(mbLeft, TShiftState(), TPoint(70, 40));
+        Application->ProcessMessages();
+        PickCaption.clear();
+        EXPECT_EQ(Panel->ObjectCount(), 0);
+        Panel->PaintDirty();
+        EXPECT_EQ(Px(Panel, 70, 40), White);
+    }
+}
+
 TEST_F(PanelTest, LockAllThenDragMovesTheHandleButNotTheObjects)
 {
     TTestObject* a = AddObject(Panel, Owner.get(), 20, 20, 40, 20);
@@ -765,7 +824,7 @@ TEST_F(PanelTest, FontCommandAppliesTheChosenFontToTheSelection)
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
     Application->SetModalHandler([](QDialog& D) {
-        auto& fd = dynamic_cast<QFontDialog&>(D);
+        auto& fd = dynamic_cast<TFontDialogForm&>(D);
         fd.setCurrentFont(QFont("Liberation Serif", 14));
         return mrOk;
     });
