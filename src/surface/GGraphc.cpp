@@ -19,7 +19,7 @@ TGGraphicControl::~TGGraphicControl()
 {
     // A selected object that is freed must not stay in the selection as a dangling entry.
     if (TGBasePanel* p = Panel(); p && !p->Destroying())
-        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0)
+        if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this))
             h->Deselect(this);
 }
 
@@ -89,8 +89,11 @@ void TGGraphicControl::NotifyLabelChanged()
 
 void TGGraphicControl::RequestHandleRefit()
 {
-    if (TGBasePanel* p = Panel())
+    // One refit serves every object moved before it runs (a drop or nudge of the selection).
+    if (TGBasePanel* p = Panel(); p && !p->RefitPending()) {
+        p->SetRefitPending(true);
         Application->PostMessage(p, WM_REFITHANDLE, 0, reinterpret_cast<intptr_t>(p));
+    }
 }
 
 void TGGraphicControl::DrawGrabSquares()
@@ -99,7 +102,7 @@ void TGGraphicControl::DrawGrabSquares()
     if (!p)
         return;
     TGHandle* h = p->SelectionHandle();
-    if (!h || h->IndexOfSelected(this) < 0)
+    if (!h || !h->IsSelected(this))
         return;
     bool single = h->SelectedCount() == 1;
     TCanvas* c = p->Canvas();
@@ -232,7 +235,7 @@ void TGGraphicControl::CloneObject()
     copy->SetTop(Top() + 25);
     copy->BringToFront();
     if (TGBasePanel* p = Panel()) {
-        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0) {
+        if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this)) {
             h->Deselect(this);
             h->Select(copy);
         }
