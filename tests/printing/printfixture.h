@@ -178,13 +178,12 @@ protected:
         StatusCaption = D.windowTitle();
         if (DuringJob) {
             // Polls until the job runs, then does what the test asks (Cancel, Stop).
-            auto poll = std::make_shared<std::function<void()>>();
-            *poll = [this, &D, status, poll] {
+            Poll = [this, &D, status] {
                 if (!status->text().isEmpty() && DuringJob(D, status->text()))
                     return;
-                QTimer::singleShot(0, &D, *poll);
+                QTimer::singleShot(0, &D, [this] { Poll(); });
             };
-            QTimer::singleShot(0, &D, *poll);
+            QTimer::singleShot(0, &D, [this] { Poll(); });
         }
         D.show();
         for (int i = 0; i < 200 && button->text() != QLatin1String("Ok"); ++i)
@@ -209,6 +208,7 @@ protected:
     std::function<void(QDialog&)> PrepScript;
     // Called while the job runs with the status text; true when it has done its work.
     std::function<bool(QDialog&, const QString&)> DuringJob;
+    std::function<void()> Poll;
     int AnswerCancel = IDYES;
     std::vector<AnsiString> Messages;
     QString ButtonDuringJob;
