@@ -156,10 +156,10 @@ protected:
         }
         if (name == QLatin1String("PreviewForm")) {
             D.show();
-            Application->ProcessMessages();
-            PreviewTitles.push_back(D.windowTitle());
-            D.hide();
-            return mrCancel;
+            PreviewCaptions.push_back(D.windowTitle());
+            if (PreviewScript)
+                PreviewScript(D);
+            return mrOk;
         }
         ADD_FAILURE() << "unexpected dialog " << name.toStdString();
         return mrCancel;
@@ -217,6 +217,7 @@ protected:
     QString PdfFile;
     QString ProposedPdf;
     int PdfDialogs = 0;
-    // The preview window's caption once shown, per preview.
-    std::vector<QString> PreviewTitles;
+    // The preview window's caption once shown, per preview; PreviewScript works it.
+    std::vector<QString> PreviewCaptions;
+    std::function<void(QDialog&)> PreviewScript;
 };

@@ -221,7 +221,7 @@ TEST_F(PrintFixture, FinishedPreviewClosesItselfAndTheCountResets)
     EXPECT_EQ(FinalStatus, "Preparing Preview Page 1\n\n");
     EXPECT_TRUE(ClosedItself);
     EXPECT_EQ(countAfter, 30);
-    EXPECT_EQ(PreviewTitles, std::vector<QString>({ "Preview Page 1 of 1 ( 100% )" }));
+    EXPECT_EQ(PreviewCaptions, std::vector<QString>({ "Preview Page 1 of 1 ( 100% )" }));
 }
 
 TEST_F(PrintFixture, StoppedPreviewNamesThePage)
@@ -241,7 +241,7 @@ TEST_F(PrintFixture, StoppedPreviewNamesThePage)
     EXPECT_EQ(FinalStatus, "\nPreview Stopped at page 3!");
     EXPECT_FALSE(ClosedItself);
     // The preview shows the pages made so far.
-    EXPECT_EQ(PreviewTitles, std::vector<QString>({ "Preview Page 1 of 3 ( 100% )" }));
+    EXPECT_EQ(PreviewCaptions, std::vector<QString>({ "Preview Page 1 of 3 ( 100% )" }));
 }
 
 TEST_F(PrintFixture, UserLayoutOfThreeHundredPositionsPrintsTheLastOne)
