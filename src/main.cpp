@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
+#include "objects/shapes/Gsshape.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     RegisterSymbolLabel();
     RegisterLabelShapes();
     RegisterLineShape();
+    RegisterSuperShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     if (args.size() == 2)
