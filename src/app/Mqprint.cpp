@@ -8,6 +8,9 @@
 #include "printing/Printft.h"
 #include "surface/Gmqpanel.h"
 
+#include <exception>
+#include <functional>
+
 void mnuPrintClick(TMQMainScreen& W)
 {
     if (!CheckPrinters())

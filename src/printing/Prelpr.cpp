@@ -49,19 +49,6 @@ void InformUser(const AnsiString& Text)
     Application->ShowMessageBox(Text, "Information", MB_OK | MB_ICONINFORMATION);
 }
 
-// Every entry from Qt into the dialog goes through here, so that no exception reaches Qt's
-// event loop; the error is shown as the platform shows errors.
-void Guarded(const std::function<void()>& Work)
-{
-    try {
-        Work();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    } catch (...) {
-        ShowError("Unexpected error");
-    }
-}
-
 // The sheet map: the paper and every position, selected ones filled in $8080FF.
 class TSheetMapBox : public QWidget {
 public:
@@ -172,7 +159,8 @@ public:
         Helpbutton->setObjectName(QStringLiteral("Helpbutton"));
         MouseHelpButton = new QToolButton(Controls);
         MouseHelpButton->setObjectName(QStringLiteral("MouseHelpButton"));
-        connect(OKButton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
+        connect(OKButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { OKbuttonClick(); }); });
         connect(Helpbutton, &QPushButton::clicked, this,
             [] { Guarded([] { Application->HelpContext(LabelPrintPrepHelpContext); }); });
 
@@ -511,7 +499,7 @@ AnsiString ProposedPdfName(const AnsiString& DesignFileName)
         return QStringToAnsi(design.dir().filePath(design.completeBaseName() + ".pdf"));
     }
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::homePath();
     return QStringToAnsi(QDir(dir).filePath(QStringLiteral("labels.pdf")));
 }
