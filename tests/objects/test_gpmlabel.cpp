@@ -200,6 +200,21 @@ TEST_F(MultiLineLabel, MovingOrResizingAWrappingBoxWrapsAgain)
     EXPECT_NE(m->WrappedLines, std::vector<AnsiString> { "x" });
 }
 
+TEST_F(MultiLineLabel, ZoomWrapsInTheZoomedFontAtTheZoomedWidth)
+{
+    TGMultiLineLabel* m = AddLines({ "one two three four five six seven eight nine ten" });
+    m->SetWordWrap(true);
+    const std::vector<AnsiString> at100 = m->WrappedLines;
+    Panel->SetZoom(1.5f);
+    TCanvas c(4, 4);
+    m->SetCanvasFont(c);
+    EXPECT_EQ(m->WrappedLines,
+        WrapLines(m->Items(), MemoWrapWidth(c, m->Width()),
+            [&c](const AnsiString& S) { return c.TextWidth(S); }));
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(m->WrappedLines, at100);
+}
+
 TEST_F(MultiLineLabel, PaintingNeverWraps)
 {
     TGMultiLineLabel* m = AddLines({ "one two three four five six seven eight" });

@@ -81,6 +81,20 @@ TEST_F(SymbolLabel, ResizingSnapsBackToTheSymbol)
     EXPECT_EQ(s->Height(), hug.Y);
 }
 
+TEST_F(SymbolLabel, ZoomingHugsTheZoomedSymbolAndComesBackExactly)
+{
+    TGSymbolLabel* s = Add<TGSymbolLabel>(40, 50);
+    const TRect at100 = s->BoundsRect();
+    Panel->SetZoom(1.5f);
+    EXPECT_EQ(s->Zoom, 1.5f);
+    TPoint hug = Hug(s);
+    EXPECT_EQ(s->Width(), hug.X);
+    EXPECT_EQ(s->Height(), hug.Y);
+    EXPECT_GT(s->Width(), at100.Width());
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(s->BoundsRect(), at100);
+}
+
 TEST_F(SymbolLabel, MenuKeepsEffectsAndBackgroundAndAddsTheSelector)
 {
     TGSymbolLabel* s = Add<TGSymbolLabel>();
