@@ -121,7 +121,8 @@ TEST_F(MultiLineLabel, ALineOfSpacesShowsBlankBelowIt)
     EXPECT_EQ(Ink(TRect(20, 30, 210, 30 + h)).Count, 0);
     EXPECT_GT(Ink(TRect(20, 30 + h, 210, 30 + 2 * h)).Count, 20);
     // On paper only the line itself.
-    auto texts = Of(Print(m), TReportOp::TextRect);
+    const auto calls = Print(m);
+    auto texts = Of(calls, TReportOp::TextRect);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, "   ");
 }
@@ -263,7 +264,8 @@ TEST_F(MultiLineLabel, PrintedAlignmentUsesTheScreenPixelInDeviceUnits)
 {
     TGMultiLineLabel* m = AddLines({ "right" });
     m->SetAlignment(taRightJustify);
-    auto texts = Of(Print(m, 1.0, 2.0), TReportOp::TextRect);
+    const auto calls = Print(m, 1.0, 2.0);
+    auto texts = Of(calls, TReportOp::TextRect);
     ASSERT_EQ(texts.size(), 1u);
     const TRect& r = texts[0]->Rect;
     TPageRecorder probe;
