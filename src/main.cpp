@@ -1,10 +1,12 @@
 // Program start: splash window, main window, message loop.
 #include "app/Main.h"
 #include "app/Mqfiles.h"
+#include "app/Mqlayout.h"
 #include "app/Mqprint.h"
 #include "app/Splash.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
+#include "objects/shapes/Gsshape.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
 
     // Commands of other units must be in place before the window enables its menus.
     InstallFileCommands();
+    InstallLayoutCommands();
     InstallPrintCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();
@@ -48,6 +51,7 @@ int main(int argc, char** argv)
     RegisterSymbolLabel();
     RegisterLabelShapes();
     RegisterLineShape();
+    RegisterSuperShape();
     TMQMainScreen main;
     main.SetSplash(splash);
     if (args.size() == 2)

@@ -5,13 +5,13 @@
 #include "objects/text/Gmlted.h"
 #include "objects/text/Gpmlabel.h"
 
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/whatsthis.h"
 
 #include <QDialog>
-#include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -341,7 +341,7 @@ TEST_F(MultiLineLabel, FontCommandAndApplyFontWrapAgain)
     m->SetWordWrap(true);
     const size_t before = m->WrappedLines.size();
     Application->SetModalHandler([](QDialog& D) {
-        auto* fd = qobject_cast<QFontDialog*>(&D);
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
         if (!fd)
             return mrCancel;
         QFont f("Liberation Sans");

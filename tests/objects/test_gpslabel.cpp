@@ -13,7 +13,7 @@
 #include "surface/GHandle.h"
 
 #include <QDialog>
-#include <QFontDialog>
+#include "platform/fontform.h"
 #include <QListWidget>
 #include <QPushButton>
 
@@ -178,7 +178,7 @@ TEST_F(SymbolLabel, FontButtonChangesTheSymbolsFontButNotTheGridsSize)
     int gridPixels = 0;
     // One handler for both dialogs: the font dialog opens inside the selector.
     Application->SetModalHandler([&](QDialog& D) {
-        if (auto* fd = qobject_cast<QFontDialog*>(&D)) {
+        if (auto* fd = dynamic_cast<TFontDialogForm*>(&D)) {
             QFont f("Liberation Serif");
             f.setPointSize(48);
             f.setBold(true);
