@@ -284,14 +284,14 @@ TSpinButton::TSpinButton(QWidget* Parent)
         b->setAutoRepeat(true);
         box->addWidget(b);
     }
-    connect(UpButton, &QToolButton::clicked, this, [this] {
+    connect(UpButton, &QToolButton::clicked, this, Guard([this] {
         if (OnUpClick)
             OnUpClick();
-    });
-    connect(DownButton, &QToolButton::clicked, this, [this] {
+    }));
+    connect(DownButton, &QToolButton::clicked, this, Guard([this] {
         if (OnDownClick)
             OnDownClick();
-    });
+    }));
 }
 
 TMainScreenHooks& TMQMainScreen::Hooks()
@@ -351,21 +351,21 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
 
     // Ctrl+S works while the File menu is closed too.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, [this] { mnuSave->Click(); });
+    connect(save, &QShortcut::activated, this, Guard([this] { mnuSave->Click(); }));
     // SaveButton is the default button and CancelButton the cancel button: Enter and Escape
     // press them while they are shown.
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
         auto* enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, this, [this] {
+        connect(enter, &QShortcut::activated, this, Guard([this] {
             if (!SaveButton->isHidden())
                 SaveButtonClick();
-        });
+        }));
     }
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(cancel, &QShortcut::activated, this, [this] {
+    connect(cancel, &QShortcut::activated, this, Guard([this] {
         if (!CancelButton->isHidden())
             CancelButtonClick();
-    });
+    }));
 
     // KeyPreview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
@@ -470,7 +470,8 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
         // A tool whose object kind is not part of the program yet stays disabled.
         b->setEnabled(t.State == psPointing || TGMarquetelPanel::ObjectKind(t.State));
         ToolGroup->addButton(b);
-        connect(b, &QToolButton::clicked, this, [this, Click = t.Click] { (this->*Click)(); });
+        connect(
+            b, &QToolButton::clicked, this, Guard([this, Click = t.Click] { (this->*Click)(); }));
         row->addWidget(b);
     }
     row->addSpacing(10);
@@ -497,9 +498,9 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
     ShowGrid = MakeToolButton(Panel2, "ShowGrid", "Show grid toggle", TIcon::Grid);
     SnapToGrid = MakeToolButton(Panel2, "SnapToGrid", "Snap to Grid toggle", TIcon::Snap);
     ShowArt = MakeToolButton(Panel2, "ShowArt", "Show art toggle", TIcon::Art);
-    connect(ShowGrid, &QToolButton::clicked, this, [this] { ShowGridClick(); });
-    connect(SnapToGrid, &QToolButton::clicked, this, [this] { SnapToGridClick(); });
-    connect(ShowArt, &QToolButton::clicked, this, [this] { ShowArtClick(); });
+    connect(ShowGrid, &QToolButton::clicked, this, Guard([this] { ShowGridClick(); }));
+    connect(SnapToGrid, &QToolButton::clicked, this, Guard([this] { SnapToGridClick(); }));
+    connect(ShowArt, &QToolButton::clicked, this, Guard([this] { ShowArtClick(); }));
     row->addWidget(ShowGrid);
     row->addWidget(SnapToGrid);
     row->addWidget(ShowArt);
@@ -566,12 +567,13 @@ void TMQMainScreen::BuildBottomBar(QWidget* Parent)
     SaveButton->setVisible(false);
     CancelButton->setVisible(false);
 
-    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
-    connect(PrintNow, &QPushButton::clicked, this, [this] { PrintNowClick(); });
-    connect(Helpbutton, &QPushButton::clicked, this, [this] { HelpbuttonClick(); });
-    connect(MouseHelpButton, &QPushButton::clicked, this, [this] { MouseHelpButtonClick(); });
-    connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+    connect(SaveButton, &QPushButton::clicked, this, Guard([this] { SaveButtonClick(); }));
+    connect(CancelButton, &QPushButton::clicked, this, Guard([this] { CancelButtonClick(); }));
+    connect(PrintNow, &QPushButton::clicked, this, Guard([this] { PrintNowClick(); }));
+    connect(Helpbutton, &QPushButton::clicked, this, Guard([this] { HelpbuttonClick(); }));
+    connect(
+        MouseHelpButton, &QPushButton::clicked, this, Guard([this] { MouseHelpButtonClick(); }));
+    connect(CloseButton, &QPushButton::clicked, this, Guard([this] { CloseButtonClick(); }));
     row->addWidget(SaveButton);
     row->addWidget(CancelButton);
     row->addWidget(PrintNow);
@@ -730,7 +732,9 @@ void TMQMainScreen::FormActivate()
     SetChangesMade(false);
     Application->ProcessMessages();
     SaveButton->hide();
-    if (Hooks().OpenMostRecentFile)
+    if (!FStartFile.empty())
+        OpenLabelFile(FStartFile);
+    else if (Hooks().OpenMostRecentFile)
         Hooks().OpenMostRecentFile(*this);
     SetLabelSizeFromInches(Layout.LabelShape, Layout.LabelHeight, Layout.LabelWidth);
     UpdateTemplateCaption();
@@ -761,7 +765,7 @@ void TMQMainScreen::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        Guarded([this] { FormActivate(); });
 }
 
 void TMQMainScreen::showEvent(QShowEvent* Event)
@@ -769,16 +773,17 @@ void TMQMainScreen::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     // Without a window manager the window may never become active; start up anyway.
     if (Loading && !FActivated)
-        QMetaObject::invokeMethod(
-            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Guard([this] { FormActivate(); }), Qt::QueuedConnection);
 }
 
 void TMQMainScreen::closeEvent(QCloseEvent* Event)
 {
     // Any close from the desktop offers to save first; Exit has asked already.
-    if (!FClosingFromExit && FChangesMade)
-        CheckSaveNeeded();
-    FormClose();
+    Guarded([this] {
+        if (!FClosingFromExit && FChangesMade)
+            CheckSaveNeeded();
+    });
+    Guarded([this] { FormClose(); });
     Event->accept();
 }
 
@@ -897,10 +902,12 @@ bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
     if (vk == 0)
         return false;
     const TShiftState shift = SurfaceHost::ShiftStateOf(key->modifiers(), Qt::NoButton);
-    if (type == QEvent::KeyPress)
-        FormKeyDown(FForm.get(), vk, shift);
-    else if (!key->isAutoRepeat())
-        FormKeyUp(FForm.get(), vk, shift);
+    Guarded([&] {
+        if (type == QEvent::KeyPress)
+            FormKeyDown(FForm.get(), vk, shift);
+        else if (!key->isAutoRepeat())
+            FormKeyUp(FForm.get(), vk, shift);
+    });
     // Not consumed: the focused control gets the key as well.
     return false;
 }

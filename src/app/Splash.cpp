@@ -150,7 +150,7 @@ TSplashform::TSplashform(QWidget* Parent)
     Okbutton->setGeometry(192, 171, 85, 33);
     Okbutton->setDefault(true);
     Okbutton->setVisible(false);
-    connect(Okbutton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
+    connect(Okbutton, &QPushButton::clicked, this, Guard([this] { OKbuttonClick(); }));
 
     FormCreate();
 }

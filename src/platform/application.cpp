@@ -5,6 +5,9 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -169,13 +172,16 @@ void TApplication::ProcessMessages()
 void TApplication::RunQueue()
 {
     // Messages posted meanwhile run too, as a message loop would run them.
+    // A message that fails is shown and the next one still runs, as in a message loop.
     while (!FQueue.empty()) {
         TPosted m = std::move(FQueue.front());
         FQueue.pop_front();
-        if (m.Target)
-            m.Target->Perform(m.Msg, m.WParam, m.LParam);
-        else
-            m.Call();
+        Guarded([&] {
+            if (m.Target)
+                m.Target->Perform(m.Msg, m.WParam, m.LParam);
+            else
+                m.Call();
+        });
     }
 }
 
@@ -200,7 +206,7 @@ void TApplication::ScheduleIdle()
         [this] {
             FIdleScheduled = false;
             RunQueue();
-            PaintRoots();
+            Guarded([this] { PaintRoots(); });
         },
         Qt::QueuedConnection);
 }
@@ -255,6 +261,36 @@ void TApplication::HelpContents()
 {
     if (FHelpHandler)
         FHelpHandler(HELP_CONTENTS, 0);
+}
+
+AnsiString TApplication::Title() const
+{
+    if (!FTitle.empty())
+        return FTitle;
+    return QCoreApplication::instance() ? QStringToAnsi(QCoreApplication::applicationName())
+                                        : AnsiString();
+}
+
+void TApplication::ShowException(const std::exception& E) noexcept
+{
+    AnsiString message;
+    try {
+        message = E.what();
+    } catch (...) {
+    }
+    ShowException(message);
+}
+
+void TApplication::ShowException(const AnsiString& Message) noexcept
+{
+    try {
+        AnsiString text = Message;
+        if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+            text += '.';
+        ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Nothing is left to show it with; the program goes on.
+    }
 }
 
 int TScreen::PixelsPerInch() const
@@ -423,6 +459,33 @@ AnsiString ProgramFolderOf(const AnsiString& ExePath)
     return folder;
 }
 
+AnsiString InstalledDataFolder(const AnsiString& ExeFolder)
+{
+    const QString exe = AnsiToQString(ExeFolder);
+    if (QFileInfo(exe + "help").isDir())
+        return AnsiString();
+    const QString share = QDir::cleanPath(exe + "../share/marquetel");
+    if (!QFileInfo(share + "/help").isDir())
+        return AnsiString();
+    return QStringToAnsi(share) + "/";
+}
+
+namespace {
+
+AnsiString ExecutableFolder()
+{
+    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
+}
+
+// The executable does not move while the program runs: look the folders up once.
+const AnsiString& InstalledData()
+{
+    static const AnsiString folder = InstalledDataFolder(ExecutableFolder());
+    return folder;
+}
+
+} // namespace
+
 AnsiString ProgramFolder()
 {
     if (!gProgramFolderOverride.empty()) {
@@ -431,7 +494,19 @@ AnsiString ProgramFolder()
             folder.pop_back();
         return folder.back() == '/' ? folder : folder + "/";
     }
-    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
+    return InstalledData().empty() ? ExecutableFolder() : InstalledData();
+}
+
+AnsiString SettingsFolder()
+{
+    if (!gProgramFolderOverride.empty() || InstalledData().empty())
+        return ProgramFolder();
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + "/.config";
+    const QString folder = config + "/marquetel";
+    QDir().mkpath(folder);
+    return QStringToAnsi(folder) + "/";
 }
 
 void SetProgramFolderOverride(const AnsiString& Folder)

@@ -6,7 +6,9 @@
 
 #include <QCursor>
 
+#include <concepts>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -88,6 +90,14 @@ public:
     void HelpContents();
     void SetHelpHandler(THelpHandler Handler) { FHelpHandler = std::move(Handler); }
 
+    // The caption of the error display (the executable's name unless set).
+    AnsiString Title() const;
+    void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    // The default display of an error nobody caught: a message box with the error's message (a
+    // full stop added, as the original does) under the title. Never throws.
+    void ShowException(const std::exception& E) noexcept;
+    void ShowException(const AnsiString& Message) noexcept;
+
     // Repaint bookkeeping of control trees (called by the controls).
     void RootDirty(TWinControl* Root);
     void RootGone(TWinControl* Root);
@@ -114,6 +124,7 @@ private:
     std::function<void()> FBeepHandler;
     THelpHandler FHelpHandler;
     AnsiString FHelpFile;
+    AnsiString FTitle;
 };
 
 // Screen facts and the application-wide cursor.
@@ -148,12 +159,55 @@ QCursor CursorResource(const AnsiString& ResourceName, bool* Found = nullptr);
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// The one error boundary: every entry from Qt into the program (event handlers, signal lambdas,
+// queued calls, the posted-message queue) runs its work through Guarded, so an error is shown
+// through Application and the program goes on instead of ending in Qt's event loop.
+template <typename F> void Guarded(F&& Body) noexcept
+{
+    try {
+        Body();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(AnsiString("Unknown error"));
+    }
+}
+
+// A callable for QObject::connect that runs Body through the boundary; it takes as many of the
+// signal's arguments as Body does.
+template <typename F> class TGuardedCall {
+public:
+    explicit TGuardedCall(F Body)
+        : FBody(std::move(Body))
+    {
+    }
+    template <typename... Args>
+    requires std::invocable<F&, Args...>
+    void operator()(Args&&... A) noexcept
+    {
+        Guarded([&] { FBody(std::forward<Args>(A)...); });
+    }
+
+private:
+    F FBody;
+};
+
+template <typename F> TGuardedCall<F> Guard(F Body) { return TGuardedCall<F>(std::move(Body)); }
+
 // The folder of the executable ExePath (up to its last "/" or ":"), ending in exactly one "/".
 AnsiString ProgramFolderOf(const AnsiString& ExePath);
-// The program folder, where the program's data and its preferences file live. Tests point it at
-// a folder of their own, so parallel test processes never share files.
+// The program folder, where the program's data lives: the executable's folder, or for an
+// installed program (<prefix>/bin without data beside it) <prefix>/share/marquetel/. Tests point
+// it at a folder of their own, so parallel test processes never share files.
 AnsiString ProgramFolder();
 void SetProgramFolderOverride(const AnsiString& Folder);
+// Where the preferences file and the panels' clipboard and temporary files go: the program folder,
+// except for an installed program, whose folder is not writable: the user's configuration folder
+// ($XDG_CONFIG_HOME/marquetel/, created when first asked for).
+AnsiString SettingsFolder();
+// The data folder of an installed program whose executable lies in ExeFolder ("<prefix>/bin/"),
+// or empty when the executable has its data beside it or no installed data exists.
+AnsiString InstalledDataFolder(const AnsiString& ExeFolder);
 
 // Milliseconds from a monotonic clock, wrapping at 32 bits; tests replace the source.
 uint32_t GetTickCount();

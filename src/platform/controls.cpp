@@ -272,7 +272,14 @@ TPoint TControl::RootOffset() const
 
 void TControl::Invalidate()
 {
-    if (Destroying() || !Showing())
+    if (Destroying())
+        return;
+    InvalidateShownArea();
+}
+
+void TControl::InvalidateShownArea()
+{
+    if (!Showing())
         return;
     TWinControl* root = Root();
     if (!root || root->Destroying())
@@ -573,7 +580,8 @@ void TWinControl::RemoveControl(TControl* Control)
 {
     if (IndexOfControl(Control) < 0)
         return;
-    Control->Invalidate();
+    // Also while the control is being destroyed: its pixels must not stay on the parent.
+    Control->InvalidateShownArea();
     if (TWinControl* root = Root())
         root->ChildGone(Control);
     std::erase(FControls, Control);

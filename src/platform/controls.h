@@ -256,6 +256,8 @@ protected:
     friend class TWinControl;
 
 private:
+    // Invalidate without the destroying check, for the parent removing the control.
+    void InvalidateShownArea();
     void HandleMouseMessage(TMessage& Message);
     void FontOnChange();
     void ParentFontChanged();

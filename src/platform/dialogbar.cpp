@@ -32,7 +32,7 @@ TDialogBar AddDialogBar(QDialog* Dialog, const QRect& Geometry, int HelpContext)
     bar.MouseHelpButton->setGeometry(Geometry.width() - 42, 8, 28, 28);
     QObject::connect(bar.Cancelbutton, &QPushButton::clicked, Dialog, &QDialog::reject);
     QObject::connect(bar.Helpbutton, &QPushButton::clicked, Dialog,
-        [HelpContext] { Application->HelpContext(HelpContext); });
+        Guard([HelpContext] { Application->HelpContext(HelpContext); }));
     return bar;
 }
 

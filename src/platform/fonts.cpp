@@ -123,7 +123,11 @@ std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.front().rawFont().familyName() != QFontInfo(Font).family())
+    // Beyond the sizes the font engine makes faces for, Qt draws boxes from an engine without a
+    // family, whose raw font's familyName() dereferences an empty list.
+    const QString family = QFontInfo(Font).family();
+    if (family.isEmpty() || runs.size() != 1 || !runs.front().rawFont().isValid()
+        || runs.front().rawFont().familyName() != family)
         return std::nullopt;
     QGlyphRun run = runs.front();
     QList<QPointF> positions = run.positions();

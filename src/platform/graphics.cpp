@@ -79,6 +79,14 @@ int TFont::Size() const
     return -MulDiv(FHeight, 72, FPixelsPerInch);
 }
 
+bool TFont::IsDialogHeight(int64_t Value) const
+{
+    if (Value == 0 || Value < -INT32_MAX || Value > INT32_MAX)
+        return false;
+    const int magnitude = static_cast<int>(Value < 0 ? -Value : Value);
+    return IsDialogSize(MulDiv(magnitude, 72, FPixelsPerInch));
+}
+
 void TFont::SetSize(int Value)
 {
     SetHeight(-MulDiv(Value, FPixelsPerInch, 72));

@@ -103,6 +103,17 @@ public:
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value);
 
+    // The point sizes the font dialog offers. Heights and sizes from files outside them come
+    // from damage; far beyond them the font engine draws nothing and the arithmetic overflows.
+    static constexpr int MinDialogSize = 1;
+    static constexpr int MaxDialogSize = 512;
+    static bool IsDialogSize(int64_t Value)
+    {
+        return Value >= MinDialogSize && Value <= MaxDialogSize;
+    }
+    // Whether Height (pixels, either sign) is the height of a size the font dialog offers.
+    bool IsDialogHeight(int64_t Value) const;
+
     TLogFont LogFont() const;
     // Takes name, height, style, pitch and escapement from a logical font.
     void SetLogFont(const TLogFont& Value);

@@ -1,6 +1,8 @@
 // The program's own help window: one reused window that shows the HTML help pages.
 #include "platform/helpviewer.h"
 
+#include "platform/application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -56,12 +58,13 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(buttons);
     layout->addWidget(FBrowser, 1);
 
-    connect(FContentsButton, &QPushButton::clicked, this, &THelpWindow::ShowContents);
+    connect(FContentsButton, &QPushButton::clicked, this, Guard([this] { ShowContents(); }));
     connect(FBackButton, &QPushButton::clicked, FBrowser, &QTextBrowser::backward);
     connect(FForwardButton, &QPushButton::clicked, FBrowser, &QTextBrowser::forward);
     connect(FBrowser, &QTextBrowser::backwardAvailable, FBackButton, &QPushButton::setEnabled);
     connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QPushButton::setEnabled);
-    connect(FBrowser, &QTextBrowser::anchorClicked, this, &THelpWindow::LinkClicked);
+    connect(FBrowser, &QTextBrowser::anchorClicked, this,
+        Guard([this](const QUrl& Url) { LinkClicked(Url); }));
 
     resize(600, 480);
 }

@@ -2,6 +2,7 @@
 #include "platform/menus.h"
 
 #include "platform/ansi.h"
+#include "platform/application.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -64,12 +65,12 @@ void AddEntry(QMenu* Menu, TMenuItem* Item, TMenuItem** Picked)
         QMenu* sub = Menu->addMenu(AnsiToQString(Item->Caption()));
         sub->setEnabled(Item->Enabled());
         // Submenus follow the model each time they open.
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, Item, Picked] {
+        QObject::connect(sub, &QMenu::aboutToShow, sub, Guard([sub, Item, Picked] {
             sub->clear();
             for (int i = 0; i < Item->Count(); ++i)
                 if (Item->Items(i)->Visible())
                     AddEntry(sub, Item->Items(i), Picked);
-        });
+        }));
         for (int i = 0; i < Item->Count(); ++i)
             if (Item->Items(i)->Visible())
                 AddEntry(sub, Item->Items(i), Picked);
@@ -87,12 +88,12 @@ void AddEntry(QMenu* Menu, TMenuItem* Item, TMenuItem** Picked)
         action->setShortcut(KeySequenceOf(Item->ShortCut()));
         action->setShortcutContext(Qt::WidgetShortcut);
     }
-    QObject::connect(action, &QAction::triggered, action, [Item, Picked] {
+    QObject::connect(action, &QAction::triggered, action, Guard([Item, Picked] {
         if (Picked)
             *Picked = Item;
         else
             Item->Click();
-    });
+    }));
 }
 
 } // namespace
@@ -128,7 +129,7 @@ QMenuBar* BuildMenuBar(TMainMenu& Menu, QWidget* Parent)
             continue;
         QMenu* sub = bar->addMenu(AnsiToQString(top->Caption()));
         FillQMenu(sub, top);
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, top] { FillQMenu(sub, top); });
+        QObject::connect(sub, &QMenu::aboutToShow, sub, Guard([sub, top] { FillQMenu(sub, top); }));
     }
     return bar;
 }

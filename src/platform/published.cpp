@@ -7,6 +7,10 @@
 
 namespace {
 
+// Bounds beyond the 16-bit coordinates of the original platform only come from damaged files;
+// checked before they are applied, so no sum of them can overflow.
+constexpr int MaxCoordinate = 32767;
+
 TFontStyles StylesFromBits(uint32_t Bits)
 {
     TFontStyles s;
@@ -26,9 +30,13 @@ const TPropertyTable& ControlProperties()
                   "Tag", [](const TControl& c) { return c.Tag; },
                   [](TControl& c, int v) { c.Tag = v; }, 0)
               .Integer("Left", &TControl::Left, &TControl::SetLeft)
+              .Range(-MaxCoordinate, MaxCoordinate)
               .Integer("Top", &TControl::Top, &TControl::SetTop)
+              .Range(-MaxCoordinate, MaxCoordinate)
               .Integer("Width", &TControl::Width, &TControl::SetWidth)
+              .Range(0, MaxCoordinate)
               .Integer("Height", &TControl::Height, &TControl::SetHeight)
+              .Range(0, MaxCoordinate)
               .Integer(
                   "Cursor", [](const TControl& c) { return c.Cursor(); },
                   [](TControl& c, int v) { c.SetCursor(static_cast<TCursor>(v)); }, crDefault)
@@ -58,19 +66,21 @@ const TPropertyTable& FontProperties()
               .Integer(
                   "Height", [](const TFont& f) { return f.Height(); },
                   [](TFont& f, int v) { f.SetHeight(v); })
+              .Accepts([](const TFont& f, int64_t v) { return f.IsDialogHeight(v); })
               .String(
                   "Name", [](const TFont& f) { return f.Name(); },
                   [](TFont& f, const AnsiString& v) { f.SetName(v); })
               .Enum(
-                  "Pitch", {"fpDefault", "fpVariable", "fpFixed"},
+                  "Pitch", { "fpDefault", "fpVariable", "fpFixed" },
                   [](const TFont& f) { return f.Pitch(); },
                   [](TFont& f, TFontPitch v) { f.SetPitch(v); }, fpDefault)
               .Integer(
                   "Size", [](const TFont& f) { return f.Size(); },
                   [](TFont& f, int v) { f.SetSize(v); })
+              .Range(TFont::MinDialogSize, TFont::MaxDialogSize)
               .Stored([](const TFont&) { return false; })
               .Set(
-                  "Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
+                  "Style", { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" },
                   [](const TFont& f) { return static_cast<uint32_t>(f.Style().Bits()); },
                   [](TFont& f, uint32_t v) { f.SetStyle(StylesFromBits(v)); })
               .Table();

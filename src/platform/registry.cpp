@@ -219,7 +219,12 @@ void ReadValueInto(TValueReader& R, const TPropertyInfo& P, void* O, const AnsiS
         }
         if (!IsIntegerTag(tag))
             WrongKind(Path);
-        P.SetOrd(O, R.ReadInteger());
+        {
+            const int64_t v = R.ReadInteger();
+            if (P.Accepts && !P.Accepts(O, v))
+                WrongKind(Path);
+            P.SetOrd(O, v);
+        }
         return;
     case TPropertyKind::Color:
         if (IsIntegerTag(tag)) {

@@ -56,6 +56,9 @@ struct TPropertyInfo {
     // Integer properties whose values have names (cursors): written as the name when there is
     // one, read from a name or an integer.
     std::vector<std::pair<AnsiString, int64_t>> Idents;
+    // When set, an integer read for the property must pass it before the setter sees it (values
+    // a setter cannot take without overflowing, or that only damaged files hold).
+    std::function<bool(const void*, int64_t)> Accepts;
 };
 
 // The published properties one class declares, linked to its ancestor's table.
@@ -245,6 +248,22 @@ public:
         return *this;
     }
 
+    // Values read for the integer property declared last must pass Predicate(const T&, value);
+    // others are "Invalid property value for <path>".
+    template <class P> TPropertyBuilder& Accepts(P Predicate)
+    {
+        FTable.FOwn.back().Accepts = [Predicate](const void* o, int64_t v) {
+            return static_cast<bool>(std::invoke(Predicate, *static_cast<const T*>(o), v));
+        };
+        return *this;
+    }
+    // Values read for the integer property declared last must lie in [Min, Max].
+    TPropertyBuilder& Range(int64_t Min, int64_t Max)
+    {
+        FTable.FOwn.back().Accepts
+            = [Min, Max](const void*, int64_t v) { return v >= Min && v <= Max; };
+        return *this;
+    }
     // Names for values of the integer property declared last.
     TPropertyBuilder& Idents(std::vector<std::pair<AnsiString, int64_t>> Names)
     {

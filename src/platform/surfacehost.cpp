@@ -90,14 +90,16 @@ void SurfaceHost::SurfaceChanged()
 
 void SurfaceHost::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    if (!FRoot) {
-        p.fillRect(rect(), palette().window());
-        return;
-    }
-    SyncGeometry();
-    FRoot->PaintDirty();
-    p.drawImage(0, 0, *FRoot->Store());
+    Guarded([&] {
+        QPainter p(this);
+        if (!FRoot) {
+            p.fillRect(rect(), palette().window());
+            return;
+        }
+        SyncGeometry();
+        FRoot->PaintDirty();
+        p.drawImage(0, 0, *FRoot->Store());
+    });
 }
 
 TShiftState SurfaceHost::ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
@@ -156,80 +158,101 @@ uint16_t SurfaceHost::VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers)
 
 void SurfaceHost::mousePressEvent(QMouseEvent* Event)
 {
-    TMouseButton b;
-    if (FRoot && ButtonOf(Event->button(), b)) {
-        FRoot->MouseDownAt(b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
-        UpdateCursor();
-        update();
-    }
+    Guarded([&] {
+        TMouseButton b;
+        if (FRoot && ButtonOf(Event->button(), b)) {
+            FRoot->MouseDownAt(
+                b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
+            UpdateCursor();
+            update();
+        }
+    });
 }
 
 void SurfaceHost::mouseReleaseEvent(QMouseEvent* Event)
 {
-    TMouseButton b;
-    if (FRoot && ButtonOf(Event->button(), b)) {
-        FRoot->MouseUpAt(b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
-        UpdateCursor();
-        update();
-    }
+    Guarded([&] {
+        TMouseButton b;
+        if (FRoot && ButtonOf(Event->button(), b)) {
+            FRoot->MouseUpAt(b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
+            UpdateCursor();
+            update();
+        }
+    });
 }
 
 void SurfaceHost::mouseDoubleClickEvent(QMouseEvent* Event)
 {
-    TMouseButton b;
-    if (FRoot && ButtonOf(Event->button(), b)) {
-        FRoot->DblClickAt(b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
-        update();
-    }
+    Guarded([&] {
+        TMouseButton b;
+        if (FRoot && ButtonOf(Event->button(), b)) {
+            FRoot->DblClickAt(
+                b, ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
+            update();
+        }
+    });
 }
 
 void SurfaceHost::mouseMoveEvent(QMouseEvent* Event)
 {
-    if (!FRoot)
-        return;
-    FRoot->MouseMoveAt(ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
-    UpdateCursor();
-    update();
+    Guarded([&] {
+        if (!FRoot)
+            return;
+        FRoot->MouseMoveAt(ShiftStateOf(Event->modifiers(), Event->buttons()), PointOf(Event));
+        UpdateCursor();
+        update();
+    });
 }
 
 void SurfaceHost::leaveEvent(QEvent*)
 {
-    if (FRoot)
-        FRoot->MouseLeaveRoot();
-    update();
+    Guarded([&] {
+        if (FRoot)
+            FRoot->MouseLeaveRoot();
+        update();
+    });
 }
 
 void SurfaceHost::keyPressEvent(QKeyEvent* Event)
 {
-    if (!FRoot)
-        return;
-    TShiftState shift = ShiftStateOf(Event->modifiers(), Qt::NoButton);
-    if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
-        FRoot->KeyDownAt(vk, shift);
-    AnsiString text = QStringToAnsi(Event->text());
-    if (text.size() == 1)
-        FRoot->KeyPressAt(text[0]);
-    update();
+    Guarded([&] {
+        if (!FRoot)
+            return;
+        TShiftState shift = ShiftStateOf(Event->modifiers(), Qt::NoButton);
+        if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
+            FRoot->KeyDownAt(vk, shift);
+        AnsiString text = QStringToAnsi(Event->text());
+        if (text.size() == 1)
+            FRoot->KeyPressAt(text[0]);
+        update();
+    });
 }
 
 void SurfaceHost::keyReleaseEvent(QKeyEvent* Event)
 {
-    // Auto-repeat sends key downs only, as the original platform does.
-    if (!FRoot || Event->isAutoRepeat())
-        return;
-    if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
-        FRoot->KeyUpAt(vk, ShiftStateOf(Event->modifiers(), Qt::NoButton));
-    update();
+    Guarded([&] {
+        // Auto-repeat sends key downs only, as the original platform does.
+        if (!FRoot || Event->isAutoRepeat())
+            return;
+        if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
+            FRoot->KeyUpAt(vk, ShiftStateOf(Event->modifiers(), Qt::NoButton));
+        update();
+    });
 }
 
 bool SurfaceHost::focusNextPrevChild(bool Next)
 {
     // A control that wants every key keeps Tab.
-    if (FRoot) {
-        TControl* target = FRoot->FocusedControl() ? static_cast<TControl*>(FRoot->FocusedControl()) : FRoot;
-        if (target->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS)
-            return false;
-    }
+    bool wantsTab = false;
+    Guarded([&] {
+        if (FRoot) {
+            TControl* target
+                = FRoot->FocusedControl() ? static_cast<TControl*>(FRoot->FocusedControl()) : FRoot;
+            wantsTab = target->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS;
+        }
+    });
+    if (wantsTab)
+        return false;
     return QWidget::focusNextPrevChild(Next);
 }
 

@@ -1,6 +1,7 @@
 // The what's-this help component: per-control texts shown in a small popup on request.
 #include "platform/whatsthis.h"
 
+#include "platform/application.h"
 #include "platform/colors.h"
 
 #include <QAbstractButton>
@@ -76,13 +77,13 @@ TWhatsThisHelp::TWhatsThisHelp(QObject* owner) : QObject(owner)
     FMenu->setObjectName(QStringLiteral("WhatsThisMenu"));
     FWhatsthisAction = FMenu->addAction(QStringLiteral("What's this?"));
     FWhatsthisAction->setObjectName(QStringLiteral("Whatsthis"));
-    connect(FWhatsthisAction, &QAction::triggered, this, &TWhatsThisHelp::WhatsthisClick);
+    connect(FWhatsthisAction, &QAction::triggered, this, Guard([this] { WhatsthisClick(); }));
 
     FMouseHelpAction = new QAction(QApplication::style()->standardIcon(QStyle::SP_TitleBarContextHelpButton),
                                    QString(), this);
     FMouseHelpAction->setObjectName(QStringLiteral("MouseHelpAction"));
     FMouseHelpAction->setToolTip(QStringLiteral("Click for mouse help on individual items"));
-    connect(FMouseHelpAction, &QAction::triggered, this, [] { EnterWhatsThisMode(); });
+    connect(FMouseHelpAction, &QAction::triggered, this, Guard([] { EnterWhatsThisMode(); }));
 }
 
 TWhatsThisHelp::~TWhatsThisHelp()
@@ -100,7 +101,8 @@ void TWhatsThisHelp::Watch(QWidget* control)
     control->installEventFilter(this);
     for (QWidget* inner : control->findChildren<QWidget*>())
         inner->installEventFilter(this);
-    connect(control, &QObject::destroyed, this, [this, control] { FEntries.remove(control); });
+    connect(
+        control, &QObject::destroyed, this, Guard([this, control] { FEntries.remove(control); }));
 }
 
 void TWhatsThisHelp::Add(QWidget* control, const QString& text)
@@ -165,20 +167,25 @@ QWidget* TWhatsThisHelp::ControlOf(QObject* watched) const
 
 bool TWhatsThisHelp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WhatsThis) {
-        QWidget* control = ControlOf(watched);
-        if (control && !Text(control).isEmpty()) {
-            ShowText(control, static_cast<QHelpEvent*>(event)->globalPos());
-            event->accept();
-            return true;
+    bool handled = false;
+    Guarded([&] {
+        if (event->type() == QEvent::WhatsThis) {
+            QWidget* control = ControlOf(watched);
+            if (control && !Text(control).isEmpty()) {
+                handled = true;
+                ShowText(control, static_cast<QHelpEvent*>(event)->globalPos());
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            QWidget* control = ControlOf(watched);
+            if (control && FEntries.value(control).HasMenu) {
+                handled = true;
+                PopupMenu(control, static_cast<QContextMenuEvent*>(event)->globalPos());
+            }
         }
-    } else if (event->type() == QEvent::ContextMenu) {
-        QWidget* control = ControlOf(watched);
-        if (control && FEntries.value(control).HasMenu) {
-            PopupMenu(control, static_cast<QContextMenuEvent*>(event)->globalPos());
-            event->accept();
-            return true;
-        }
+    });
+    if (handled) {
+        event->accept();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

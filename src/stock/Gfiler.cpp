@@ -29,9 +29,9 @@ bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
-// No label stock is larger than this many inches; larger sizes come from damaged files.
-constexpr Double MaxLabelInches = 25;
-constexpr Double MaxPageInches = 1000;
+// The smallest label the user-defined layout dialog accepts.
+constexpr double MinLabelHeight = 0.3;
+constexpr double MinLabelWidth = 0.5;
 
 void CheckBounds(const TControl& Obj)
 {
@@ -43,13 +43,11 @@ void CheckBounds(const TControl& Obj)
 
 void CheckLayout(const TLabelLayout& L)
 {
-    auto inRange = [](Double v, Double lo, Double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
-    bool ok = inRange(L.LabelHeight, 0, MaxLabelInches) && L.LabelHeight > 0
-        && inRange(L.LabelWidth, 0, MaxLabelInches) && L.LabelWidth > 0;
-    for (Double v : { L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
-             L.PageHeight, L.HorizontalGutter, L.VerticalGutter })
-        ok = ok && inRange(v, -MaxPageInches, MaxPageInches);
-    if (!ok)
+    CheckLayoutMeasures(L);
+    // The working copy holds 32-bit measures: sizes the layout dialog would refuse can round
+    // to 0 there and be saved as a file that never opens again.
+    if (static_cast<Single>(L.LabelHeight) < MinLabelHeight
+        || static_cast<Single>(L.LabelWidth) < MinLabelWidth)
         throw EReadError("Invalid stream format");
 }
 

@@ -36,8 +36,9 @@ public:
     bool ReadDesign(
         TComponent* Owner, TGBasePanel* Panel, TLabelLayout& Layout, const AnsiString& FileName);
     // ReadDesign's work on data already in memory. Besides the layout list's own checks, label
-    // sizes must lie in (0, 25] inches and the other measures within 1000 inches, and object
-    // bounds within the 16-bit range: anything else is a damaged file.
+    // heights must lie in [0.3, 25] and widths in [0.5, 25] inches (as 32-bit values), the other
+    // measures within 1000 inches, and object bounds within the 16-bit range: anything else is
+    // a damaged file.
     void ReadDesignFrom(
         TValueReader& Reader, TComponent* Owner, TGBasePanel* Panel, TLabelLayout& Layout);
     // The selected objects in selection order; nothing is written when none is selected.

@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 
+#include <cmath>
+
 TLabelLayout DefaultLabelLayout()
 {
     TLabelLayout L;
@@ -100,6 +102,12 @@ bool ShapeFromCode(const AnsiString& Code, TLabelShapeType& Shape)
 void WriteLayoutList(TValueWriter& W, const TLabelLayout& L)
 {
     W.WriteListBegin();
+    WriteLayoutFields(W, L);
+    W.WriteListEnd();
+}
+
+void WriteLayoutFields(TValueWriter& W, const TLabelLayout& L)
+{
     W.WriteString(L.TemplateName);
     for (Double v : {L.LabelHeight, L.LabelWidth})
         W.WriteFloat(v);
@@ -111,13 +119,19 @@ void WriteLayoutList(TValueWriter& W, const TLabelLayout& L)
     for (const AnsiString* s : {&L.PrinterType.str(), &L.PaperSize.str(), &L.LabelShape.str(),
              &L.ProductType.str(), &L.ArtName.str()})
         W.WriteString(*s);
-    W.WriteListEnd();
 }
 
 TLabelLayout ReadLayoutList(TValueReader& R)
 {
-    TLabelLayout L;
     R.ReadListBegin();
+    TLabelLayout L = ReadLayoutFields(R);
+    R.ReadListEnd();
+    return L;
+}
+
+TLabelLayout ReadLayoutFields(TValueReader& R)
+{
+    TLabelLayout L;
     L.TemplateName = R.ReadString();
     L.LabelHeight = static_cast<Double>(R.ReadFloat());
     L.LabelWidth = static_cast<Double>(R.ReadFloat());
@@ -131,9 +145,21 @@ TLabelLayout ReadLayoutList(TValueReader& R)
     L.LabelShape = R.ReadString();
     L.ProductType = R.ReadString();
     L.ArtName = R.ReadString();
-    R.ReadListEnd();
     if (L.NumberAcross < 1 || L.NumberDown < 1
         || static_cast<int64_t>(L.NumberAcross) * L.NumberDown > 1000)
         throw EReadError("Invalid stream format");
     return L;
+}
+
+void CheckLayoutMeasures(const TLabelLayout& L)
+{
+    auto inRange
+        = [](Double v, Double lo, Double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    bool ok = inRange(L.LabelHeight, 0, MaxLabelInches) && L.LabelHeight > 0
+        && inRange(L.LabelWidth, 0, MaxLabelInches) && L.LabelWidth > 0;
+    for (Double v : { L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
+             L.PageHeight, L.HorizontalGutter, L.VerticalGutter })
+        ok = ok && inRange(v, -MaxPageInches, MaxPageInches);
+    if (!ok)
+        throw EReadError("Invalid stream format");
 }

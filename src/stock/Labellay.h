@@ -98,3 +98,13 @@ void WriteLayoutList(TValueWriter& Writer, const TLabelLayout& Layout);
 // label across or down, or more than 1000 positions, is a reading error: printing such a layout
 // would never end.
 TLabelLayout ReadLayoutList(TValueReader& Reader);
+// The 18 values alone, as each record of the template database holds them (no list markers).
+void WriteLayoutFields(TValueWriter& Writer, const TLabelLayout& Layout);
+TLabelLayout ReadLayoutFields(TValueReader& Reader);
+
+// No label stock is larger than this many inches; larger sizes come from damaged files.
+constexpr Double MaxLabelInches = 25;
+constexpr Double MaxPageInches = 1000;
+// Label sizes in (0, MaxLabelInches], the other measures within MaxPageInches, all finite;
+// anything else raises EReadError "Invalid stream format".
+void CheckLayoutMeasures(const TLabelLayout& Layout);

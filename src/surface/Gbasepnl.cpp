@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 std::function<void(TGHandle*, const AnsiString&)> TGBasePanel::WriteSelectionHook;
@@ -103,8 +104,8 @@ TGBasePanel::TGBasePanel(TComponent* AOwner)
     // does not swallow presses in the panel's top-left corner.
     FSelectionHandle->ClearSelection();
 
-    FClipboardFile = ProgramFolder() + "Clipbrd.tmp";
-    FTempFile = ProgramFolder() + "TempFile.tmp";
+    FClipboardFile = SettingsFolder() + "Clipbrd.tmp";
+    FTempFile = SettingsFolder() + "TempFile.tmp";
 
     BuildPanelMenu();
 }
@@ -200,9 +201,23 @@ void TGBasePanel::SetZoom(Single Value)
     if (Value == FZoom)
         return;
     FZooming = true;
-    Single ratio = Value / FZoom;
-    SetBounds(Left(), Top(), int(Round(Extended(Width()) * ratio)), int(Round(Extended(Height()) * ratio)));
+    // The size comes from the 100 % size every time, so that zooming back restores it exactly.
+    const Extended z = FZoom;
+    if (FBaseZoom != FZoom) {
+        FBaseWidth = int(Round(Width() / z));
+        FBaseHeight = int(Round(Height() / z));
+    } else {
+        if (Width() != FBaseShownWidth)
+            FBaseWidth = int(Round(Width() / z));
+        if (Height() != FBaseShownHeight)
+            FBaseHeight = int(Round(Height() / z));
+    }
+    const Extended v = Value;
+    SetBounds(Left(), Top(), int(Round(FBaseWidth * v)), int(Round(FBaseHeight * v)));
     FZoom = Value;
+    FBaseZoom = Value;
+    FBaseShownWidth = Width();
+    FBaseShownHeight = Height();
     for (int i = 0; i < ObjectCount(); ++i)
         Objects(i)->SetZoom(Value);
     ProcessPending();
@@ -511,8 +526,14 @@ void TGBasePanel::ObjectMouseDown(TComponent* Sender, TMouseButton Button, TShif
     auto* obj = dynamic_cast<TGGraphicControl*>(Sender);
     if (!control)
         return;
+    // The release of a press that opened a menu went to the menu: a band or a capture begun now
+    // would follow the pointer.
+    const bool afterMenu = std::exchange(FDblClickMenuShown, false) && Shift.Contains(ssDouble);
+    if (afterMenu)
+        control->SetMouseCapture(false);
     if (!FPointing || (obj && obj->Unselectable) || !obj) {
-        MouseDown(Button, Shift, control->Left() + X, control->Top() + Y);
+        if (!afterMenu)
+            MouseDown(Button, Shift, control->Left() + X, control->Top() + Y);
         return;
     }
     if (!IsShiftDown())
@@ -587,6 +608,7 @@ void TGBasePanel::ObjectDblClick(TComponent* Sender)
     if (target && target->ObjectMenu) {
         target->ObjectMenu->PopupComponent = target;
         target->ObjectMenu->Popup(screen.X, screen.Y);
+        FDblClickMenuShown = Sender != FSelectionHandle;
     }
     FSelectionHandle->SetDblClicked(true);
 }

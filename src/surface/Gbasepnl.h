@@ -170,6 +170,12 @@ private:
 
     Single FZoom = 1.0f;
     bool FZooming = false;
+    // The size at 100 %, valid for FBaseZoom, and the size it last gave at that zoom.
+    int FBaseWidth = 0;
+    int FBaseHeight = 0;
+    int FBaseShownWidth = 0;
+    int FBaseShownHeight = 0;
+    Single FBaseZoom = 0.0f;
     bool FPointing = true;
     bool FDrawOutline = false;
     bool FPrinting = false;
@@ -180,6 +186,8 @@ private:
     bool FSnapToGrid = false;
     bool FBanding = false;
     TRect FBandRect;
+    // Set while the press that follows a double click belongs to a menu the double click opened.
+    bool FDblClickMenuShown = false;
     uint32_t FLastPasteTick = 0;
     AnsiString FClipboardFile;
     AnsiString FTempFile;

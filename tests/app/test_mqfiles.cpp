@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/mrulist.h"
 #include "platform/printers.h"
+#include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
 #include "stock/Prefs.h"
 #include "surface/GHandle.h"
@@ -19,7 +20,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -126,6 +129,41 @@ TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
     EXPECT_EQ(W->CurrentFileName, PathOf("z.mq"));
     EXPECT_FALSE(W->ChangesMade());
     EXPECT_FALSE(W->Loading);
+}
+
+TEST_F(FileCommands, DesignSavedAfterZoomingEqualsTheDesignSavedAtHundredPercent)
+{
+    Start();
+    AddLabel(7, 3, "odd")->SetBounds(7, 3, 61, 19);
+    AddLabel(33, 86, "just inside"); // the lowest top a save keeps
+    AddLabel(243, 41, "right edge")->SetBounds(243, 41, 11, 13);
+    Application->ProcessMessages();
+    SaveLabelFile(*W, PathOf("a.mq"));
+    auto bytes = [this](const char* Name) {
+        QFile f(Dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray atHundred = bytes("a.mq");
+    ASSERT_FALSE(atHundred.isEmpty());
+
+    const std::pair<const char*, std::vector<bool>> paths[] = {
+        { "up.mq", { true, true, true, true, true } },
+        { "down.mq", std::vector<bool>(10, false) }, // 150 % to 50 %
+        { "mixed.mq", { true, true, false, true, true, true } }, // ends at 90 %
+    };
+    for (const auto& [name, steps] : paths) {
+        for (bool up : steps)
+            up ? W->ZoomSpinnerUpClick() : W->ZoomSpinnerDownClick();
+        SaveLabelFile(*W, PathOf(name));
+        EXPECT_EQ(bytes(name), atHundred) << name;
+        EXPECT_EQ(W->LabelPanel->ObjectCount(), 3) << name;
+    }
+    // Back to 100 %: the panel is the default label's size again.
+    W->ZoomSpinnerUpClick();
+    ASSERT_EQ(W->ZoomCaption->text(), "100%");
+    EXPECT_EQ(W->LabelPanel->Width(), 254);
+    EXPECT_EQ(W->LabelPanel->Height(), 96);
 }
 
 TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)
@@ -293,6 +331,70 @@ TEST_F(FileCommands, DefaultFontAndPlacementAreKeptBetweenRuns)
     EXPECT_TRUE(W->Open1->Enabled());
     EXPECT_TRUE(W->Delete1->Enabled());
     EXPECT_TRUE(W->mnuSaveAs->Enabled());
+}
+
+// Errors from a key in the design area reach the error display, and the program goes on.
+TEST_F(FileCommands, DamagedClipboardFileShowsTheErrorOnCtrlVAndTheWindowGoesOn)
+{
+    Application->SetTitle("Marquetel II");
+    Start();
+    TGPLabel* l = AddLabel(20, 10, "one");
+    W->LabelPanel->SelectionHandle()->Select(l);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_C, Qt::ControlModifier);
+    QFile clip(Dir.filePath("Clipbrd.tmp"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    QByteArray bytes = clip.readAll();
+    clip.close();
+    ASSERT_TRUE(bytes.contains("TGPLabel"));
+    bytes.replace("TGPLabel", "TGXLabel");
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    clip.write(bytes);
+    clip.close();
+
+    std::vector<AnsiString> captions;
+    Application->SetMessageBoxHandler([&](const AnsiString& t, const AnsiString& c, int f) {
+        Shown.push_back(t);
+        captions.push_back(c);
+        EXPECT_EQ(f, MB_OK | MB_ICONERROR);
+        return IDOK;
+    });
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown, Strings { "Class TGXLabel not found." });
+    EXPECT_EQ(captions, Strings { "Marquetel II" });
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 1) << "nothing of the damaged file stays";
+
+    // Still working: Delete removes the selected label.
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_Delete);
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 0);
+    Application->SetTitle("");
+}
+
+TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObject)
+{
+    // A file where the folder should be: nobody, not even root, can create files in it.
+    QFile blocker(Dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const AnsiString folder = PathOf("blocker") + "/";
+    SetProgramFolderOverride(folder);
+    Start();
+    TGPLabel* l = AddLabel(20, 10, "one");
+    W->LabelPanel->SelectionHandle()->Select(l);
+    Shown.clear();
+    // The key reaches the panel through the window's key preview and through the host.
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_FALSE(Shown.empty());
+    for (const AnsiString& t : Shown)
+        EXPECT_EQ(t, "Cannot create file " + folder + "Clipbrd.tmp.");
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 1) << "a cut that could not be written deletes nothing";
+    // The menu's pick runs from the posted-message queue.
+    Shown.clear();
+    TPopupMenu::SetPopupHandler([](TPopupMenu& M, TPoint) { return FindItemByCaption(M, "Copy"); });
+    W->LabelPanel->PanelMenu()->Popup(30, 30);
+    Application->ProcessMessages();
+    TPopupMenu::SetPopupHandler(nullptr);
+    EXPECT_EQ(Shown, Strings { "Cannot create file " + folder + "Clipbrd.tmp." });
+    W.reset();
 }
 
 } // namespace

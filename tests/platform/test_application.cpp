@@ -1,7 +1,11 @@
 // Application services: posted messages, modal seam, help routing, input sources, cursors.
 #include "platform/application.h"
 
+#include "platform/errors.h"
+
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +113,38 @@ TEST_F(ApplicationSeams, MessageBoxAndDialogAreAnsweredThroughTheSeam)
     EXPECT_EQ(Application->RunModal(dialog), mrCancel);
 }
 
+TEST_F(ApplicationSeams, ErrorsOfQueuedWorkAndSignalsAreShownAndTheRestRuns)
+{
+    std::vector<std::string> shown;
+    Application->SetTitle("Designer");
+    Application->SetMessageBoxHandler([&](const AnsiString& t, const AnsiString& c, int f) {
+        shown.push_back(c + ": " + t + (f == (MB_OK | MB_ICONERROR) ? "" : " (wrong flags)"));
+        return IDOK;
+    });
+    std::vector<int> ran;
+    Application->PostCall(this, [&] { throw EReadError("Invalid stream format"); });
+    Application->PostCall(this, [&] { ran.push_back(1); });
+    Application->PostCall(this, [&] { throw std::runtime_error("ends in a stop."); });
+    Application->PostCall(this, [&] { throw 42; });
+    Application->PostCall(this, [&] { ran.push_back(2); });
+    Application->ProcessMessages();
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
+
+    // A signal connected through Guard takes as many arguments as its body does.
+    QPushButton button;
+    int got = -1;
+    QObject::connect(&button, &QPushButton::clicked, &button,
+        Guard([&] { throw EFCreateError("Cannot create file x"); }));
+    QObject::connect(&button, &QPushButton::toggled, &button, Guard([&](bool on) { got = on; }));
+    button.setCheckable(true);
+    button.click();
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "Designer: Invalid stream format.", "Designer: ends in a stop.",
+            "Designer: Unknown error.", "Designer: Cannot create file x." }));
+    Application->SetTitle("");
+}
+
 TEST_F(ApplicationSeams, HelpAndBeepAreRoutedToTheirHandlers)
 {
     Application->HelpContext(1073); // no handler: nothing happens
@@ -186,6 +222,31 @@ TEST_F(ApplicationSeams, ScreenFactsAndCursors)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(changes, 2);
     Screen->OnCursorChanged = nullptr;
+}
+
+// An installed program (<prefix>/bin) reads its data from <prefix>/share/marquetel; one built in
+// place keeps it beside the executable, and so does a copy without installed data.
+TEST(ProgramFolders, InstalledDataIsFoundBesideTheBinFolderOnlyWithoutDataBesideTheProgram)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString root = prefix.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/bin"));
+    const AnsiString bin = root.toStdString() + "/bin/";
+    EXPECT_EQ(InstalledDataFolder(bin), "") << "no installed data yet";
+
+    ASSERT_TRUE(QDir().mkpath(root + "/share/marquetel/help"));
+    EXPECT_EQ(InstalledDataFolder(bin), root.toStdString() + "/share/marquetel/");
+
+    ASSERT_TRUE(QDir().mkpath(root + "/bin/help"));
+    EXPECT_EQ(InstalledDataFolder(bin), "") << "data beside the program wins";
+}
+
+TEST(ProgramFolders, SettingsGoWithAnOverriddenProgramFolder)
+{
+    SetProgramFolderOverride("/tmp/mq-settings-test");
+    EXPECT_EQ(SettingsFolder(), "/tmp/mq-settings-test/");
+    SetProgramFolderOverride("");
 }
 
 } // namespace

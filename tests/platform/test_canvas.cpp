@@ -339,6 +339,17 @@ TEST_F(CanvasTest, OpaqueTextRectFillsTheRectWithTheBackground)
     EXPECT_EQ(At(1, 2), kBackground);
 }
 
+// The font engine makes no face this large; drawing dereferenced the missing one.
+TEST_F(CanvasTest, TextInAFontTooLargeForTheEngineStaysInsideItsClip)
+{
+    Canvas.Font()->SetHeight(-70000);
+    Canvas.Font()->SetColor(clBlack);
+    Canvas.Brush()->SetStyle(bsClear);
+    Canvas.TextRect(TRect(2, 2, 30, 20), 0, 0, "Damaged");
+    EXPECT_EQ(At(1, 1), kBackground);
+    EXPECT_EQ(At(30, 20), kBackground);
+}
+
 TEST_F(CanvasTest, TextMetricsOfTenPointArial)
 {
     const TTextMetric tm = Canvas.GetTextMetrics();

@@ -91,10 +91,14 @@ TEST_F(Prefs, NudgesRoundTripAndAcceptHexadecimal)
     EXPECT_EQ(VerticalSpacing, -8);
     EXPECT_EQ(HorizontalSpacing, 1);
 
-    WriteText("[Printer]\nTopMarginNudge=0x10\nLeftMarginNudge=abc\n[Default Font]\nBold=7\n");
+    // Values outside -8..+8 (a hand-edited file) are clamped to the range.
+    WriteText("[Printer]\nTopMarginNudge=0x7\nLeftMarginNudge=abc\nVerticalSpacing=0x10\n"
+              "HorizontalSpacing=-20\n[Default Font]\nBold=7\n");
     LoadPreferences(Ini, Font, Pos);
-    EXPECT_EQ(TopMarginNudge, 16);
+    EXPECT_EQ(TopMarginNudge, 7);
     EXPECT_EQ(LeftMarginNudge, 0);
+    EXPECT_EQ(VerticalSpacing, 8);
+    EXPECT_EQ(HorizontalSpacing, -8);
     EXPECT_TRUE(Font.Style().Contains(fsBold)); // any non-zero integer
 }
 
@@ -116,6 +120,23 @@ TEST_F(Prefs, FontStylesKeepBoldItalicUnderlineButNotStrikeOut)
     EXPECT_EQ(next.Name(), "Times New Roman");
     EXPECT_EQ(next.Size(), 12);
     EXPECT_EQ(next.Style(), TFontStyles({ fsBold, fsItalic }));
+}
+
+} // namespace
+
+namespace {
+
+// A size the font dialog cannot give (a damaged file) crashed the first text label placed.
+TEST_F(Prefs, DefaultFontSizeOutsideTheFontDialogsSizesGivesTheDefault)
+{
+    const std::pair<const char*, int> rows[] = { { "512", 512 }, { "1", 1 }, { "513", 10 },
+        { "0", 10 }, { "-12", 10 }, { "100000", 10 }, { "2147483647", 10 } };
+    for (const auto& [text, size] : rows) {
+        SCOPED_TRACE(text);
+        WriteText((std::string("[Default Font]\nName=Arial\nSize=") + text + "\n").c_str());
+        LoadPreferences(Ini, Font, Pos);
+        EXPECT_EQ(Font.Size(), size);
+    }
 }
 
 } // namespace

@@ -182,15 +182,6 @@ private:
         Panel1->update();
     }
 
-    // Nothing a handler raises may reach Qt's event loop.
-    template <class F> void Guarded(F Handler)
-    {
-        try {
-            Handler();
-        } catch (const std::exception& e) {
-            Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        }
-    }
 };
 
 } // namespace

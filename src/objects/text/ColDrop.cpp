@@ -2,6 +2,7 @@
 #include "objects/text/ColDrop.h"
 
 #include "platform/ansi.h"
+#include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/graphics.h"
 
@@ -77,7 +78,7 @@ TColorDrop::TColorDrop(QWidget* Parent)
     SetSelectedColor(FSelectedColor);
     // Every pick counts, also of the entry already shown: after a colour the list lacks, the
     // shown entry is not the colour in use.
-    connect(this, &QComboBox::activated, this, [this](int i) { IndexPicked(i); });
+    connect(this, &QComboBox::activated, this, Guard([this](int i) { IndexPicked(i); }));
 }
 
 TColorDrop::~TColorDrop() = default;

@@ -106,22 +106,22 @@ TGFont3DEffects::TGFont3DEffects()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Picking an entry shows its effect on the sample at once.
-    connect(ShadowDirection, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(ShadowDirection, &QComboBox::currentIndexChanged, this, Guard([this](int i) {
         if (!FPresetting && i >= 0)
             Sample->SetDirectionShadow(static_cast<TShadowDirection>(i));
-    });
-    connect(ShadowDepth, &QComboBox::currentIndexChanged, this, [this](int i) {
+    }));
+    connect(ShadowDepth, &QComboBox::currentIndexChanged, this, Guard([this](int i) {
         if (!FPresetting && i >= 0)
             Sample->SetDepthShadow(i);
-    });
-    connect(HighlightDirection, &QComboBox::currentIndexChanged, this, [this](int i) {
+    }));
+    connect(HighlightDirection, &QComboBox::currentIndexChanged, this, Guard([this](int i) {
         if (!FPresetting && i >= 0)
             Sample->SetDirectionHighlight(static_cast<THighlightDirection>(i));
-    });
-    connect(HighLightDepth, &QComboBox::currentIndexChanged, this, [this](int i) {
+    }));
+    connect(HighLightDepth, &QComboBox::currentIndexChanged, this, Guard([this](int i) {
         if (!FPresetting && i >= 0)
             Sample->SetDepthHighlight(i);
-    });
+    }));
     ShadowColorCombo->OnChange
         = [this] { Sample->SetcolorShadow(ShadowColorCombo->SelectedColor()); };
     HighLightColorCombo->OnChange

@@ -41,7 +41,7 @@ public:
         OKButton = bar.OKButton;
         Cancelbutton = bar.Cancelbutton;
         Helpbutton = bar.Helpbutton;
-        connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+        connect(OKButton, &QPushButton::clicked, this, Guard([this] { OKButtonClick(); }));
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel and return to the previous screen");

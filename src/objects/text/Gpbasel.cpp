@@ -52,6 +52,10 @@ TPoint OriginOf(const TRect& Q, int Angle)
     }
 }
 
+// The 3D dialog offers 0 .. 10 and larger depths stay readable; a negative one is damage (one
+// flipped bit turns 3 into -125).
+bool IsStoredDepth(const TGBaseLabel&, int64_t Value) { return Value >= 0; }
+
 int ClampDepth(int Value)
 {
     return std::clamp(Value, -TGBaseLabel::MaxDepth, TGBaseLabel::MaxDepth);
@@ -146,6 +150,12 @@ void TGBaseLabel::SetAngle(int Value)
         return;
     FAngle = Value;
     NeedsLayout = true;
+    // A file read stores what the file holds: the box and the alignment were turned with the
+    // text before it was saved.
+    if (Reading()) {
+        Invalidate();
+        return;
+    }
     if (Value != 0)
         SetAlignment(taLeftJustify);
     bool horizontal = Value == 0 || Value == 180;
@@ -170,7 +180,9 @@ void TGBaseLabel::SetTransparent(bool Value)
     FTransparent = Value;
     NotifyLabelChanged();
     Invalidate();
-    Repaint();
+    // Painting a half-read object would lay it out with the properties read so far.
+    if (!Reading())
+        Repaint();
 }
 
 void TGBaseLabel::SetBackColor(TColor Value)
@@ -330,6 +342,24 @@ void TGBaseLabel::ChooseFont()
     NeedsLayout = true;
 }
 
+void TGBaseLabel::FitToText()
+{
+    if (Angle() != 0)
+        return;
+    const int x0 = std::max({ TextRect.Left, ShadowRect.Left, HighlightRect.Left });
+    const int y0 = std::max({ TextRect.Top, ShadowRect.Top, HighlightRect.Top });
+    TCanvas& c = *Canvas();
+    SetCanvasFont(c);
+    const int wide = x0 + c.TextWidth(Caption() + "     ");
+    if (wide > Width())
+        SetWidth(wide);
+    const int high = y0 + c.TextHeight(Caption());
+    if (high > Height())
+        SetHeight(high);
+    NeedsLayout = true;
+    Invalidate();
+}
+
 void TGBaseLabel::ApplyFont(const TFont* AFont)
 {
     if (AFont)
@@ -365,14 +395,19 @@ void TGBaseLabel::LayoutText()
 {
     if (!NeedsLayout)
         return;
+    // The box fits the zoomed font; at 100 % it fits the font again.
+    TViewFit fit(*this);
     TCanvas& c = *Canvas();
     SetCanvasFont(c);
     if (FAngle != 0)
         SetFontAngle(c, FAngle);
 
+    // Every size stays at 1 or more: a face too large for the font engine reports a negative
+    // ascent, and a size the bounds clamped to 1 would ask for a new layout on every paint.
     TTextMetric tm = c.GetTextMetrics();
-    const int ht = tm.tmHeight + tm.tmInternalLeading + tm.tmExternalLeading;
-    const int wt = c.TextWidth(FCaption + " ");
+    const int ht = static_cast<int>(
+        std::max<int64_t>(int64_t(tm.tmHeight) + tm.tmInternalLeading + tm.tmExternalLeading, 1));
+    const int wt = std::max(c.TextWidth(FCaption + " "), 1);
     const int sx = ShadowOffset.X, sy = ShadowOffset.Y;
     const int hx = HighlightOffset.X, hy = HighlightOffset.Y;
 
@@ -380,7 +415,7 @@ void TGBaseLabel::LayoutText()
     const int mx = (sx < 0 || hx < 0) ? std::abs(sx) : 0;
     const int my = (sy < 0 || hy < 0) ? std::abs(sy) : 0;
     TextMargin = TPoint(mx, my);
-    const int hn = ht + sy - hy;
+    const int hn = static_cast<int>(std::max<int64_t>(int64_t(ht) + sy - hy, 1));
 
     auto setW = [this](int64_t V) { SetWidth(static_cast<int>(V)); };
     auto setH = [this](int64_t V) { SetHeight(static_cast<int>(V)); };
@@ -489,9 +524,9 @@ void TGBaseLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin)
     Report->SetFont(Font()->Name(), Font()->Size());
     Report->SetBold(Font()->Style().Contains(fsBold));
     Report->SetItalic(Font()->Style().Contains(fsItalic));
-    // Underline and strike-out never reach the page.
-    Report->SetUnderline(false);
-    Report->SetStrikeOut(false);
+    // What is designed is what prints: underline and strike-out reach the page too.
+    Report->SetUnderline(Font()->Style().Contains(fsUnderline));
+    Report->SetStrikeOut(Font()->Style().Contains(fsStrikeOut));
     Report->SetFontRotation(FAngle);
     Report->SetBrush(clWhite, bsClear, static_cast<const TBitmap*>(nullptr));
 
@@ -521,7 +556,9 @@ const TPropertyTable& TGBaseLabel::Properties()
                   &TGBaseLabel::Alignment, &TGBaseLabel::SetAlignment, taLeftJustify)
               .Integer("DepthHighlight", &TGBaseLabel::DepthHighlight,
                   &TGBaseLabel::SetDepthHighlight, 0)
+              .Accepts(IsStoredDepth)
               .Integer("DepthShadow", &TGBaseLabel::DepthShadow, &TGBaseLabel::SetDepthShadow, 0)
+              .Accepts(IsStoredDepth)
               .Enum("DirectionHighlight",
                   { "hdNone", "hdright", "hdLeft", "hdUpRight", "hdUpLeft", "hdUp" },
                   &TGBaseLabel::DirectionHighlight, &TGBaseLabel::SetDirectionHighlight, hdUpLeft)

@@ -50,7 +50,8 @@ public:
     void SetcolorHighlight(TColor Value);
     TColor colorShadow() const { return FcolorShadow; }
     void SetcolorShadow(TColor Value);
-    // Degrees counter-clockwise; only 0, 90, 180 and 270 are taken.
+    // Degrees counter-clockwise; only 0, 90, 180 and 270 are taken. A quarter turn turns the box
+    // and makes the text left-aligned, except while the object is read from a file.
     int Angle() const { return FAngle; }
     void SetAngle(int Value);
     const AnsiString& Caption() const { return FCaption; }
@@ -70,6 +71,8 @@ public:
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
     // The platform font dialog preset with Font; on OK Font takes the choice.
     virtual void ChooseFont();
+    // Only when Angle is 0: widens and heightens the box to the text, never shrinks it.
+    void FitToText();
 
     // Recomputes the cached rectangles and origins when NeedsLayout is set; may resize the box.
     void LayoutText();

@@ -1,14 +1,11 @@
-// TGPLabel: text and rotation menu entries, FitToText, and registration for the text tool.
+// TGPLabel: text and rotation menu entries and registration for the text tool.
 #include "objects/text/Gplabel.h"
 
 #include "objects/text/Ggettext.h"
 
-#include "platform/canvas.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "surface/Gmqpanel.h"
-
-#include <algorithm>
 
 TGPLabel::TGPLabel(TComponent* AOwner)
     : TGBaseLabel(AOwner)
@@ -51,24 +48,6 @@ void TGPLabel::EditText()
 }
 
 void TGPLabel::AfterPlaced() { EditText(); }
-
-void TGPLabel::FitToText()
-{
-    if (Angle() != 0)
-        return;
-    const int x0 = std::max({ TextRect.Left, ShadowRect.Left, HighlightRect.Left });
-    const int y0 = std::max({ TextRect.Top, ShadowRect.Top, HighlightRect.Top });
-    TCanvas& c = *Canvas();
-    SetCanvasFont(c);
-    const int wide = x0 + c.TextWidth(Caption() + "     ");
-    if (wide > Width())
-        SetWidth(wide);
-    const int high = y0 + c.TextHeight(Caption());
-    if (high > Height())
-        SetHeight(high);
-    NeedsLayout = true;
-    Invalidate();
-}
 
 const TPropertyTable& TGPLabel::Properties()
 {

@@ -17,8 +17,6 @@ public:
     virtual void EditText();
     // Run once by the panel right after placing a new text label.
     virtual void AfterPlaced();
-    // Only when Angle is 0: widens and heightens the box to the text, never shrinks it.
-    void FitToText();
 
     // The class's streamed properties (TGBaseLabel's; TGPLabel adds none).
     static const TPropertyTable& Properties();
