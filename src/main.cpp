@@ -1,6 +1,7 @@
 // Program start: splash window, main window, message loop.
 #include "app/Main.h"
 #include "app/Mqfiles.h"
+#include "app/Mqlayout.h"
 #include "app/Mqprint.h"
 #include "app/Splash.h"
 #include "objects/shapes/Glines.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
 
     // Commands of other units must be in place before the window enables its menus.
     InstallFileCommands();
+    InstallLayoutCommands();
     InstallPrintCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();

@@ -208,12 +208,29 @@ QString HintText(const char* Hint)
     return QString::fromLatin1(Hint).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// The disabled look of an icon, whatever the style: grey, lighter and half transparent.
+QPixmap DisabledIcon(const QPixmap& Normal)
+{
+    QImage img = Normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = 128 + qGray(row[x]) / 2;
+            row[x] = qRgba(g, g, g, qAlpha(row[x]) / 2);
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
 QToolButton* MakeToolButton(QWidget* Parent, const char* Name, const char* Hint, TIcon Icon)
 {
     auto* b = new QToolButton(Parent);
     b->setObjectName(QLatin1String(Name));
     b->setToolTip(HintText(Hint));
-    b->setIcon(QIcon(DrawIcon(Icon)));
+    const QPixmap normal = DrawIcon(Icon);
+    QIcon icon(normal);
+    icon.addPixmap(DisabledIcon(normal), QIcon::Disabled);
+    b->setIcon(icon);
     b->setIconSize(QSize(IconSize, IconSize));
     b->setCheckable(true);
     b->setAutoRaise(true);
@@ -778,11 +795,17 @@ void TMQMainScreen::showEvent(QShowEvent* Event)
 
 void TMQMainScreen::closeEvent(QCloseEvent* Event)
 {
-    // Any close from the desktop offers to save first; Exit has asked already.
-    Guarded([this] {
-        if (!FClosingFromExit && FChangesMade)
-            CheckSaveNeeded();
-    });
+    // Any close from the desktop offers to save first; Exit has asked already. A save the user
+    // asked for and cancelled keeps the window open.
+    bool keepOpen = false;
+    if (!FClosingFromExit && FChangesMade) {
+        keepOpen = true; // also when the question or the save fails
+        Guarded([this, &keepOpen] { keepOpen = !CheckSaveNeeded(); });
+    }
+    if (keepOpen) {
+        Event->ignore();
+        return;
+    }
     Guarded([this] { FormClose(); });
     Event->accept();
 }
@@ -811,10 +834,10 @@ void TMQMainScreen::SetButtons()
     setWindowTitle(QStringLiteral("Marquetel - ") + AnsiToQString(name));
 }
 
-void TMQMainScreen::CheckSaveNeeded()
+bool TMQMainScreen::CheckSaveNeeded()
 {
     if (!FChangesMade || !Confirm("Save changes?", "Save"))
-        return;
+        return true;
     if (CurrentFileName.empty()) {
         // Save As clears the changes itself once the file is written; a cancelled or failed
         // Save As leaves them pending.
@@ -822,6 +845,7 @@ void TMQMainScreen::CheckSaveNeeded()
     } else if (SaveLabelFile(CurrentFileName)) {
         FChangesMade = false;
     }
+    return !FChangesMade;
 }
 
 void TMQMainScreen::LabelPanelChangeEvent(TComponent*)
@@ -1074,7 +1098,8 @@ void TMQMainScreen::CancelButtonClick()
 
 void TMQMainScreen::CloseButtonClick()
 {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded())
+        return;
     if (!Confirm("Exit Marquetel?", "EXIT"))
         return;
     FClosingFromExit = true;

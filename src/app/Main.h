@@ -108,7 +108,9 @@ public:
     // Change tracking.
     void SetChangesMade(bool Value);
     void SetButtons();
-    void CheckSaveNeeded();
+    // Offers to save pending changes. False when the user asked to save and the design was not
+    // saved (Save As cancelled, or the save failed): the caller's command is then cancelled.
+    bool CheckSaveNeeded();
     void LabelPanelChangeEvent(TComponent* Sender);
     void LabelPanelDroppedObjectEvent(TComponent* Sender, const TRect& r);
     void LabelPanelMouseMove(TComponent* Sender, TShiftState Shift, int X, int Y);

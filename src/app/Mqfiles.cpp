@@ -16,7 +16,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +42,15 @@ bool RunFileDialog(QFileDialog& Dialog, AnsiString& FileName)
 {
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setDirectory(AnsiToQString(ProgramFolder()));
+    // Size, type and date columns as wide as what they show ("522 bytes" was cut short).
+    if (auto* details = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setMinimumSectionSize(60);
+        Dialog.resize(std::max(Dialog.width(), 680), Dialog.height());
+    }
     if (Application->RunModal(Dialog) != mrOk)
         return false;
     const QStringList files = Dialog.selectedFiles();
@@ -52,11 +65,13 @@ bool RunFileDialog(QFileDialog& Dialog, AnsiString& FileName)
     return true;
 }
 
-bool ChooseExistingFile(TMQMainScreen& W, const char* Title, AnsiString& FileName)
+bool ChooseExistingFile(
+    TMQMainScreen& W, const char* Title, const char* AcceptCaption, AnsiString& FileName)
 {
     QFileDialog dialog(&W, QString::fromLatin1(Title));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromLatin1(AcceptCaption));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Marquetel File (%1)").arg(DesignPatterns()));
     return RunFileDialog(dialog, FileName);
@@ -254,7 +269,7 @@ void Open1Click(TMQMainScreen& W)
 {
     W.CheckSaveNeeded();
     AnsiString path;
-    if (!ChooseExistingFile(W, "Open Label File", path))
+    if (!ChooseExistingFile(W, "Open Label File", "&Open", path))
         return;
     if (!IsDesignFileName(path)) {
         Inform("Must be a MQ (Marquetel) file");
@@ -266,7 +281,7 @@ void Open1Click(TMQMainScreen& W)
 void Delete1Click(TMQMainScreen& W)
 {
     AnsiString path;
-    if (!ChooseExistingFile(W, "Delete Label File", path))
+    if (!ChooseExistingFile(W, "Delete Label File", "&Delete", path))
         return;
     if (!IsDesignFileName(path)) {
         Inform("Must be a MQ (Marquetel) file");

@@ -11,7 +11,6 @@
 #include <exception>
 #include <functional>
 
-// The commands run from Qt's menus and buttons through the error boundary (Guarded).
 void mnuPrintClick(TMQMainScreen& W)
 {
     if (!CheckPrinters())

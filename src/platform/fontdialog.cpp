@@ -1,32 +1,28 @@
-// The platform's font dialog on QFontDialog, run through the modal seam.
+// The platform's font dialog (TFontDialogForm), run through the modal seam.
 #include "platform/fontdialog.h"
 
 #include "platform/ansi.h"
 #include "platform/application.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
-
-#include <QFontDialog>
 
 #include <algorithm>
 
 bool ExecuteFontDialog(TFont& Font)
 {
     QFont preset(AnsiToQString(Font.Name()));
-    preset.setPointSize(std::max(Font.Size(), 1));
+    preset.setPointSize(std::clamp(Font.Size(), TFont::MinDialogSize, TFont::MaxDialogSize));
     preset.setBold(Font.Style().Contains(fsBold));
     preset.setItalic(Font.Style().Contains(fsItalic));
     preset.setUnderline(Font.Style().Contains(fsUnderline));
     preset.setStrikeOut(Font.Style().Contains(fsStrikeOut));
 
-    QFontDialog dialog(preset);
-    dialog.setObjectName("FontDialog");
-    // A name the machine only has an alias for (Arial) shows as the font that stands in for it;
-    // unless the user picks another family, the font keeps the name it had.
-    const QString shownFamily = dialog.currentFont().family();
+    TFontDialogForm dialog(preset);
     if (Application->RunModal(dialog) != mrOk)
         return false;
 
-    QFont chosen = dialog.currentFont();
+    // The name as the dialog shows it: an alias such as "Arial" is kept, not its stand-in.
+    const QFont chosen = dialog.currentFont();
     TFontStyles style;
     if (chosen.bold())
         style.Include(fsBold);
@@ -36,9 +32,9 @@ bool ExecuteFontDialog(TFont& Font)
         style.Include(fsUnderline);
     if (chosen.strikeOut())
         style.Include(fsStrikeOut);
-    if (chosen.family() != shownFamily)
+    if (!chosen.family().isEmpty())
         Font.SetName(QStringToAnsi(chosen.family()));
-    if (chosen.pointSize() > 0)
+    if (TFont::IsDialogSize(chosen.pointSize()))
         Font.SetSize(chosen.pointSize());
     Font.SetStyle(style);
     return true;

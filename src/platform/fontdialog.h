@@ -3,7 +3,7 @@
 
 class TFont;
 
-// Shows a font dialog preset with Font; on OK copies the chosen name, size, style and colour
-// back into Font and returns true. Tests answer it through Application's modal handler: the
-// dialog is a QFontDialog whose current font they set before accepting.
+// Shows the font dialog (TFontDialogForm) preset with Font; on OK copies the chosen name as
+// shown, size and style back into Font and returns true. Tests answer it through Application's
+// modal handler, setting the dialog's current font before accepting.
 bool ExecuteFontDialog(TFont& Font);

@@ -7,19 +7,56 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 const char* const ContentsPage = "index.html";
 
 QPointer<THelpWindow> TheHelpWindow;
+// Where the user last had the window, kept while the program runs (the window itself goes
+// with the dialog it was opened from).
+std::optional<QPoint> LastPlace;
+
+QRect Clamped(QRect R, const QRect& Screen)
+{
+    R.moveLeft(std::max(Screen.left(), std::min(R.left(), Screen.right() + 1 - R.width())));
+    R.moveTop(std::max(Screen.top(), std::min(R.top(), Screen.bottom() + 1 - R.height())));
+    return R;
+}
 
 } // namespace
+
+QPoint HelpWindowPlace(const QRect& Caller, const QRect& CallerButtons, const QRect& MainWindow,
+    const QSize& Help, const QRect& Screen)
+{
+    const int top
+        = std::max(Screen.top(), std::min(Caller.top(), Screen.bottom() + 1 - Help.height()));
+    if (Caller.right() + 1 + Help.width() <= Screen.right() + 1)
+        return QPoint(Caller.right() + 1, top);
+    if (Caller.left() - Help.width() >= Screen.left())
+        return QPoint(Caller.left() - Help.width(), top);
+    const QRect over = MainWindow.isValid() ? MainWindow : Caller;
+    const QRect b = CallerButtons;
+    const QPoint tries[] = { over.topLeft(), QPoint(over.left(), b.bottom() + 1),
+        QPoint(over.left(), b.top() - Help.height()), QPoint(b.right() + 1, over.top()),
+        QPoint(b.left() - Help.width(), over.top()) };
+    for (const QPoint& p : tries) {
+        const QRect r = Clamped(QRect(p, Help), Screen);
+        if (b.isEmpty() || !r.intersects(b))
+            return r.topLeft();
+    }
+    return Clamped(QRect(over.topLeft(), Help), Screen).topLeft();
+}
 
 QString HelpTopicFileName(int context)
 {
@@ -67,6 +104,19 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         Guard([this](const QUrl& Url) { LinkClicked(Url); }));
 
     resize(600, 480);
+}
+
+void THelpWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        LastPlace = pos();
+}
+
+void THelpWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    LastPlace = pos();
 }
 
 THelpWindow* THelpWindow::Instance()
@@ -142,8 +192,53 @@ THelpWindow* PrepareHelpWindow(const QString& helpFolder)
     return TheHelpWindow;
 }
 
+QRect ButtonsOf(const QWidget* Caller)
+{
+    QRect r;
+    for (const QPushButton* b : Caller->findChildren<QPushButton*>())
+        if (b->isVisible())
+            r |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return r;
+}
+
+QWidget* MainWindowWidget()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Place(THelpWindow* window)
+{
+    if (window->isVisible())
+        return;
+    if (LastPlace) {
+        window->move(*LastPlace);
+        return;
+    }
+    QWidget* caller = QApplication::activeModalWidget();
+    if (!caller)
+        caller = QApplication::activeWindow();
+    QWidget* main = MainWindowWidget();
+    if (!caller)
+        caller = main;
+    if (!caller || caller == window)
+        return;
+    const QScreen* screen = caller->screen();
+    if (!screen)
+        return;
+    // The frame is not known before the first show: take the caller's decoration as a guess.
+    const QSize decoration = caller->frameGeometry().size() - caller->geometry().size();
+    const QPoint at = HelpWindowPlace(caller->frameGeometry(), ButtonsOf(caller),
+        main ? main->frameGeometry() : QRect(), window->size() + decoration,
+        screen->availableGeometry());
+    window->move(at);
+}
+
 void BringForward(THelpWindow* window)
 {
+    Place(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -168,4 +263,5 @@ void ShowHelpIndex(const QString& helpFolder)
 void CloseHelp()
 {
     delete TheHelpWindow.data();
+    LastPlace.reset();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QHideEvent;
+class QMoveEvent;
 class QPushButton;
 class QTextBrowser;
 class QUrl;
@@ -27,6 +29,10 @@ public:
 
     QTextBrowser* Browser() const { return FBrowser; }
 
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void ShowPage(const QString& fileName);
     void ShowMissing(const QString& what);
@@ -40,6 +46,12 @@ private:
     QPushButton* FForwardButton = nullptr;
 };
 
+// Where the help window (frame size Help) opens for a calling window whose frame is Caller:
+// beside it (right, else left) where Screen has room, else over MainWindow, moved off
+// CallerButtons (the caller's push buttons, global coordinates; may be empty).
+QPoint HelpWindowPlace(const QRect& Caller, const QRect& CallerButtons, const QRect& MainWindow,
+    const QSize& Help, const QRect& Screen);
+
 // The file name of a context number's page inside a help folder ("1073.html").
 QString HelpTopicFileName(int context);
 
@@ -47,5 +59,5 @@ QString HelpTopicFileName(int context);
 // number shows the contents page. helpFolder is the folder that holds the pages.
 void ShowHelpTopic(const QString& helpFolder, int context);
 void ShowHelpIndex(const QString& helpFolder);
-// Closes and frees the help window (at shutdown); the next call creates a new one.
+// Closes and frees the help window (at shutdown); the next call creates a new one, placed anew.
 void CloseHelp();

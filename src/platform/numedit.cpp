@@ -1,7 +1,7 @@
 // TNumEdit: mask formatting, the typed-number validator and the exit event.
 #include "platform/numedit.h"
 
-#include "platform/guard.h"
+#include "platform/application.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>
@@ -25,7 +25,7 @@ TNumEdit::TNumEdit(QWidget* Parent)
     setValidator(FValidator);
     UpdateValidator();
     setText(FormatValue(0));
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    connect(this, &QLineEdit::textEdited, this, Guard([this](const QString& Text) {
         FEditing = true;
         // Intermediate texts ("", "-", "1.") count as what they begin with; the typed decimal
         // text, not the nearest double, is the value.
@@ -35,7 +35,7 @@ TNumEdit::TNumEdit(QWidget* Parent)
         long double v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         FValue = r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : 0;
-    });
+    }));
 }
 
 void TNumEdit::SetDisplayMask(const QString& Mask)
@@ -109,7 +109,7 @@ void TNumEdit::FinishEditing()
     if (r.ec != std::errc() || r.ptr != t.data() + t.size())
         setText(FormatValue(FValue));
     if (OnExit)
-        RunGuarded(OnExit);
+        OnExit();
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* Event)
@@ -121,5 +121,5 @@ void TNumEdit::focusInEvent(QFocusEvent* Event)
 void TNumEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
-    FinishEditing();
+    Guarded([this] { FinishEditing(); });
 }

@@ -10,6 +10,7 @@
 #include "platform/printers.h"
 #include "platform/whatsthis.h"
 #include "printing/Lblloop.h"
+#include "printing/Prevue.h"
 #include "printing/Printlbl.h"
 #include "printing/Sheetmap.h"
 #include "stock/Gfiler.h"
@@ -46,19 +47,6 @@ void ShowError(const AnsiString& Text)
 void InformUser(const AnsiString& Text)
 {
     Application->ShowMessageBox(Text, "Information", MB_OK | MB_ICONINFORMATION);
-}
-
-// Every entry from Qt into the dialog goes through here, so that no exception reaches Qt's
-// event loop; the error is shown as the platform shows errors.
-void Guarded(const std::function<void()>& Work)
-{
-    try {
-        Work();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    } catch (...) {
-        ShowError("Unexpected error");
-    }
 }
 
 // The sheet map: the paper and every position, selected ones filled in $8080FF.
@@ -171,7 +159,8 @@ public:
         Helpbutton->setObjectName(QStringLiteral("Helpbutton"));
         MouseHelpButton = new QToolButton(Controls);
         MouseHelpButton->setObjectName(QStringLiteral("MouseHelpButton"));
-        connect(OKButton, &QPushButton::clicked, this, [this] { OKbuttonClick(); });
+        connect(OKButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { OKbuttonClick(); }); });
         connect(Helpbutton, &QPushButton::clicked, this,
             [] { Guarded([] { Application->HelpContext(LabelPrintPrepHelpContext); }); });
 
@@ -500,9 +489,7 @@ void RunLabelPrintPrep(TGBasePanel* MainPanel, const TLayoutWorkingCopy& Layout,
 
 void OpenPreviewWindow(std::shared_ptr<TPageStream> Stream)
 {
-    // The preview window (Prevue) takes the pages here; until it exists the job ends with the
-    // status dialog's final message.
-    (void)Stream;
+    ShowPreviewForm(std::move(Stream), 100);
 }
 
 AnsiString ProposedPdfName(const AnsiString& DesignFileName)
@@ -512,7 +499,7 @@ AnsiString ProposedPdfName(const AnsiString& DesignFileName)
         return QStringToAnsi(design.dir().filePath(design.completeBaseName() + ".pdf"));
     }
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::homePath();
     return QStringToAnsi(QDir(dir).filePath(QStringLiteral("labels.pdf")));
 }

@@ -137,7 +137,7 @@ public:
         QSize size(720, 600);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect avail = screen->availableGeometry();
-            size = QSize(std::clamp(avail.width() * 3 / 5, 480, 900),
+            size = QSize(std::clamp(avail.width() * 4 / 5, 480, 900),
                 std::clamp(avail.height() * 17 / 20, 400, 1000));
         }
         resize(size);

@@ -36,7 +36,7 @@ public:
         setObjectName(QStringLiteral("PrintFineTune"));
         setWindowTitle(QStringLiteral("Printer Fine-Tuning"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(470, 330);
+        setFixedSize(470, 358);
 
         const QString creeps = QStringLiteral("\"creeps\"");
         struct TGroupText {
@@ -61,9 +61,9 @@ public:
         } };
         for (size_t i = 0; i < groups.size(); ++i) {
             const int left = 8 + static_cast<int>(i % 2) * 230;
-            const int top = 8 + static_cast<int>(i / 2) * 132;
+            const int top = 8 + static_cast<int>(i / 2) * 148;
             auto* box = new QGroupBox(QString::fromLatin1(groups[i].Caption), this);
-            box->setGeometry(left, top, 222, 124);
+            box->setGeometry(left, top, 222, 140);
             Values[i] = new QLabel(box);
             Values[i]->setObjectName(QString::fromLatin1(groups[i].ValueName));
             Values[i]->setGeometry(10, 22, 170, 20);
@@ -79,15 +79,17 @@ public:
             s.Down->setObjectName(QStringLiteral("DownButton"));
             s.Down->setArrowType(Qt::DownArrow);
             s.Down->setGeometry(0, 16, 20, 16);
-            connect(s.Up, &QToolButton::clicked, this, [this, i] { SpinnerUpClick(i); });
-            connect(s.Down, &QToolButton::clicked, this, [this, i] { SpinnerDownClick(i); });
+            connect(s.Up, &QToolButton::clicked, this,
+                [this, i] { Guarded([&] { SpinnerUpClick(i); }); });
+            connect(s.Down, &QToolButton::clicked, this,
+                [this, i] { Guarded([&] { SpinnerDownClick(i); }); });
             auto* text = new QLabel(groups[i].Explanation, box);
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            text->setGeometry(10, 52, 202, 66);
+            text->setGeometry(10, 50, 202, 86);
         }
 
-        const TDialogBar bar = AddDialogBar(this, QRect(0, 278, 470, 52), PrintFineTuneHelpContext);
+        const TDialogBar bar = AddDialogBar(this, QRect(0, 306, 470, 52), PrintFineTuneHelpContext);
         OKButton = bar.OKButton;
         Cancelbutton = bar.Cancelbutton;
         Helpbutton = bar.Helpbutton;
@@ -95,8 +97,10 @@ public:
         DefaultButton->setObjectName(QStringLiteral("DefaultButton"));
         DefaultButton->setGeometry(248, 8, 75, 28);
         Cancelbutton->setAutoDefault(false);
-        connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-        connect(DefaultButton, &QPushButton::clicked, this, [this] { DefaultButtonClick(); });
+        connect(OKButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { OKButtonClick(); }); });
+        connect(DefaultButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { DefaultButtonClick(); }); });
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel and return to the previous screen");

@@ -76,7 +76,8 @@ public:
         CancelButton->setGeometry(100, 110, 100, 30);
         CancelButton->setFont(ArialBold());
         CancelButton->setAutoDefault(false);
-        connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+        connect(CancelButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { CancelButtonClick(); }); });
 
         Image1 = DoneGlyph();
 
@@ -121,7 +122,7 @@ public:
             return;
         }
         if (!print && !Loop.Aborted() && !Loop.Stopped())
-            QTimer::singleShot(0, this, [this] { accept(); });
+            QTimer::singleShot(0, this, [this] { Guarded([this] { accept(); }); });
     }
 
     void CancelButtonClick()
@@ -159,7 +160,7 @@ protected:
     {
         QDialog::showEvent(Event);
         if (!FStarted)
-            QTimer::singleShot(0, this, [this] { FormActivate(); });
+            QTimer::singleShot(0, this, [this] { Guarded([this] { FormActivate(); }); });
     }
 
     void closeEvent(QCloseEvent* Event) override

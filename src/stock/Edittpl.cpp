@@ -4,7 +4,6 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/dialogbar.h"
-#include "platform/guard.h"
 #include "platform/numedit.h"
 #include "platform/whatsthis.h"
 
@@ -127,15 +126,11 @@ public:
         Helpbutton = bar.Helpbutton;
         MouseHelpButton = bar.MouseHelpButton;
 
-        connect(OKButton, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { OkButtonClick(); }); });
-        connect(Inchesbutton, &QRadioButton::clicked, this,
-            [this] { RunGuarded([this] { InchesbuttonClick(); }); });
-        connect(MMButton, &QRadioButton::clicked, this,
-            [this] { RunGuarded([this] { MMButtonClick(); }); });
+        connect(OKButton, &QPushButton::clicked, this, Guard([this] { OkButtonClick(); }));
+        connect(Inchesbutton, &QRadioButton::clicked, this, Guard([this] { InchesbuttonClick(); }));
+        connect(MMButton, &QRadioButton::clicked, this, Guard([this] { MMButtonClick(); }));
         // A pick by the user only: presetting the list keeps the paper edits as handed in.
-        connect(epapersize, &QComboBox::activated, this,
-            [this] { RunGuarded([this] { epapersizeClick(); }); });
+        connect(epapersize, &QComboBox::activated, this, Guard([this] { epapersizeClick(); }));
         elblwidth->OnExit = [this] { elblwidthExit(); };
         elblHeight->OnExit = [this] { elblHeightExit(); };
 

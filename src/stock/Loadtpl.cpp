@@ -4,7 +4,6 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/dialogbar.h"
-#include "platform/guard.h"
 #include "platform/whatsthis.h"
 #include "stock/Tpltable.h"
 
@@ -135,23 +134,20 @@ public:
         Helpbutton = bar.Helpbutton;
         MouseHelpButton = bar.MouseHelpButton;
 
-        connect(OKButton, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { OKButtonClick(); }); });
+        connect(OKButton, &QPushButton::clicked, this, Guard([this] { OKButtonClick(); }));
         connect(TemplateListBox, &QListWidget::itemClicked, this,
-            [this] { RunGuarded([this] { TemplateListBoxClick(); }); });
+            Guard([this] { TemplateListBoxClick(); }));
         // Keys move the selection as clicks do.
         connect(TemplateListBox, &QListWidget::currentRowChanged, this,
-            [this] { RunGuarded([this] { ShowDescript(); }); });
+            Guard([this] { ShowDescript(); }));
         connect(TemplateListBox, &QListWidget::itemDoubleClicked, this,
-            [this] { RunGuarded([this] { TemplateListBoxDblClick(); }); });
-        connect(TypeAhead, &QLineEdit::textChanged, this,
-            [this] { RunGuarded([this] { TypeAheadChange(); }); });
+            Guard([this] { TemplateListBoxDblClick(); }));
+        connect(TypeAhead, &QLineEdit::textChanged, this, Guard([this] { TypeAheadChange(); }));
         connect(rProductType->Group, &QButtonGroup::idClicked, this,
-            [this] { RunGuarded([this] { rProductTypeClick(); }); });
+            Guard([this] { rProductTypeClick(); }));
         connect(rPrintertype->Group, &QButtonGroup::idClicked, this,
-            [this] { RunGuarded([this] { rPrintertypeClick(); }); });
-        connect(rRegion->Group, &QButtonGroup::idClicked, this,
-            [this] { RunGuarded([this] { rRegionClick(); }); });
+            Guard([this] { rPrintertypeClick(); }));
+        connect(rRegion->Group, &QButtonGroup::idClicked, this, Guard([this] { rRegionClick(); }));
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel selection");

@@ -8,6 +8,7 @@
 #include "objects/text/Gplabel.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/helpviewer.h"
 #include "platform/menus.h"
@@ -20,7 +21,6 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -346,6 +346,35 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
     EXPECT_EQ(saveAsRuns, 2);
 }
 
+// Yes to "Save changes?" and then Cancel in Save As went on to "Exit Marquetel?", whose Yes
+// quit and lost the design.
+TEST_F(MainScreen, CancelledSaveAsCancelsTheExitAndTheTitleBarClose)
+{
+    TMQMainScreen::Hooks().SaveAs = [](TMQMainScreen&) {}; // the dialog cancelled
+    Start();
+    W->show();
+    W->SetChangesMade(true);
+    Answers["Save changes?"] = IDYES;
+    Answers["Exit Marquetel?"] = IDYES;
+    W->CloseButtonClick();
+    EXPECT_EQ(Texts(), Strings { "Save changes?" });
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_TRUE(W->ChangesMade());
+
+    Shown.clear();
+    W->close();
+    EXPECT_EQ(Texts(), Strings { "Save changes?" });
+    EXPECT_TRUE(W->isVisible()) << "the title-bar close is cancelled alike";
+    EXPECT_TRUE(W->ChangesMade());
+
+    // No to the save question still exits.
+    Shown.clear();
+    Answers["Save changes?"] = IDNO;
+    W->CloseButtonClick();
+    EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }));
+    EXPECT_FALSE(W->isVisible());
+}
+
 TEST_F(MainScreen, SetLabelSizeFromInchesResizesAndNotifiesOnlyOnARealChange)
 {
     Start();
@@ -450,6 +479,29 @@ TEST_F(MainScreen, DeleteKeyIsForwardedToThePanel)
     uint16_t key = VK_DELETE;
     W->FormKeyDown(nullptr, key, TShiftState());
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1);
+}
+
+// Tools of kinds not built yet looked like enabled ones.
+TEST_F(MainScreen, DisabledToolButtonsAreDrawnGrey)
+{
+    TGMarquetelPanel::RegisterObjectKind(psSuperShape, {});
+    Start();
+    auto colourful = [](QToolButton* B) {
+        const QImage img = B->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                count += std::max({ c.red(), c.green(), c.blue() })
+                        - std::min({ c.red(), c.green(), c.blue() })
+                    > 40;
+            }
+        return count;
+    };
+    ASSERT_FALSE(W->DrawSupershape->isEnabled());
+    EXPECT_EQ(colourful(W->DrawSupershape), 0);
+    W->DrawSupershape->setEnabled(true);
+    EXPECT_GT(colourful(W->DrawSupershape), 20) << "the enabled star is coloured";
 }
 
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
@@ -690,7 +742,7 @@ TEST_F(MainScreen, DefaultFontCommandTakesTheDialogsFontOnlyOnOk)
     Start();
     int answer = mrCancel;
     Application->SetModalHandler([&](QDialog& d) {
-        auto* dialog = dynamic_cast<QFontDialog*>(&d);
+        auto* dialog = dynamic_cast<TFontDialogForm*>(&d);
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
             QFont f = dialog->currentFont();

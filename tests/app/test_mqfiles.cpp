@@ -20,10 +20,12 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,11 @@ protected:
             if (!dialog || Chosen.empty())
                 return mrCancel;
             DialogTitles.push_back(dialog->windowTitle().toStdString());
+            AcceptCaptions.push_back(dialog->labelText(QFileDialog::Accept).toStdString());
+            if (auto* tree = dialog->findChild<QTreeView*>("treeView"))
+                for (int c = 1; c < tree->header()->count(); ++c)
+                    FittedColumns
+                        += tree->header()->sectionResizeMode(c) == QHeaderView::ResizeToContents;
             Proposed = dialog->selectedFiles().value(0).toStdString();
             dialog->selectFile(AnsiToQString(Chosen));
             return mrOk;
@@ -98,6 +105,8 @@ protected:
     AnsiString Chosen;
     AnsiString Proposed;
     Strings DialogTitles;
+    Strings AcceptCaptions;
+    int FittedColumns = 0;
 };
 
 TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
@@ -302,6 +311,22 @@ TEST_F(FileCommands, DeleteAsksAndKeepsTheCurrentFileName)
     EXPECT_EQ(Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
     EXPECT_EQ(DialogTitles.back(), "Delete Label File");
     EXPECT_EQ(W->CurrentFileName, PathOf("d.mq"));
+}
+
+// The Delete dialog's button read "Open"; size and date columns were cut off ("522…tes").
+TEST_F(FileCommands, FileDialogsNameTheirCommandAndFitTheirColumns)
+{
+    Start();
+    QFile f(Dir.filePath("d.mq"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Chosen = PathOf("d.mq");
+    Answer = IDNO;
+    Delete1Click(*W);
+    Open1Click(*W);
+    mnuSaveAsClick(*W);
+    EXPECT_EQ(AcceptCaptions, Strings({ "&Delete", "&Open", "&Save" }));
+    EXPECT_EQ(FittedColumns, 3 * 3) << "size, type and date in all three dialogs";
 }
 
 TEST_F(FileCommands, DefaultFontAndPlacementAreKeptBetweenRuns)

@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/canvas.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/pagerecorder.h"
@@ -13,7 +14,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -458,7 +458,7 @@ TEST_F(TextLabel, FontCommandTakesTheChoiceAndFitsTheBoxEvenAfterCancel)
     TGPLabel* l = AddLabel();
     l->SetCaption("A caption far wider than the box it sits in");
     Application->SetModalHandler([](QDialog& D) {
-        auto* fd = dynamic_cast<QFontDialog*>(&D);
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
         EXPECT_NE(fd, nullptr);
         return mrCancel;
     });
@@ -467,7 +467,7 @@ TEST_F(TextLabel, FontCommandTakesTheChoiceAndFitsTheBoxEvenAfterCancel)
     EXPECT_EQ(l->Width(), TextWidthOf(*l->Font(), l->Caption() + "     "));
 
     Application->SetModalHandler([](QDialog& D) {
-        auto* fd = dynamic_cast<QFontDialog*>(&D);
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
         if (!fd)
             return mrCancel;
         QFont f("Liberation Serif");

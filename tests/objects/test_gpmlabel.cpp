@@ -5,13 +5,13 @@
 #include "objects/text/Gmlted.h"
 #include "objects/text/Gpmlabel.h"
 
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/whatsthis.h"
 
 #include <QDialog>
-#include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -324,7 +324,7 @@ TEST_F(MultiLineLabel, FontCommandAndApplyFontWrapAgain)
     m->SetWordWrap(true);
     const size_t before = m->WrappedLines.size();
     Application->SetModalHandler([](QDialog& D) {
-        auto* fd = qobject_cast<QFontDialog*>(&D);
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
         if (!fd)
             return mrCancel;
         QFont f("Liberation Sans");
@@ -399,6 +399,36 @@ TEST_F(MultiLineLabel, PropertyTableInFileOrder)
     std::vector<AnsiString> own(names.end() - 5, names.end());
     EXPECT_EQ(
         own, (std::vector<AnsiString> { "Items", "AutoSize", "Alignment", "Font", "WordWrap" }));
+}
+
+TEST_F(MultiLineLabel, FontIsItsOwnAndStoredEvenWhenItEqualsThePanels)
+{
+    // A panel in the label's default font: a label following the panel would not store its
+    // font, and another panel (the print copy's) would print it in that panel's font.
+    TFont same;
+    Panel->SetFont(&same);
+    TGMultiLineLabel* m = AddLines({ "x" });
+    m->Font()->SetColor(clWindowText);
+    EXPECT_FALSE(m->ParentFont());
+    TFont other;
+    other.SetName("Courier New");
+    other.SetSize(20);
+    Panel->SetFont(&other);
+    EXPECT_EQ(m->Font()->Name(), "Arial");
+    std::vector<uint8_t> bytes;
+    {
+        TValueWriter w(bytes);
+        WriteProperties(w, *m, TGMultiLineLabel::Properties());
+        w.WriteListEnd();
+    }
+    bool font = false;
+    TValueReader r(bytes);
+    while (!r.EndOfList()) {
+        if (r.ReadStr() == "Font.Name")
+            font = true;
+        r.SkipValue();
+    }
+    EXPECT_TRUE(font);
 }
 
 TEST_F(MultiLineLabel, StoredWordWrapWrapsTheReadLines)

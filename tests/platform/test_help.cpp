@@ -198,6 +198,57 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogIsNotBlockedByIt)
     EXPECT_EQ(THelpWindow::Instance()->parentWidget(), nullptr);
 }
 
+// The window opened at the screen's top-left corner, over the caller's Ok and Cancel.
+TEST(HelpWindowPlace, BesideTheCallerElseOverTheMainWindowOffTheCallersButtons)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize help(600, 480);
+    const QRect main(100, 100, 610, 450);
+    struct Row {
+        const char* What;
+        QRect Caller, Buttons;
+        QPoint Want;
+    };
+    const Row rows[] = {
+        { "room on the right", QRect(100, 100, 400, 300), QRect(150, 360, 200, 30),
+            QPoint(500, 100) },
+        { "no room on the right: left", QRect(700, 200, 400, 300), QRect(), QPoint(100, 200) },
+        { "kept on the screen vertically", QRect(100, 800, 400, 200), QRect(), QPoint(500, 544) },
+        { "no room beside: over the main window, below the buttons", QRect(300, 100, 700, 400),
+            QRect(400, 110, 300, 30), QPoint(100, 140) },
+        { "buttons at the bottom: over the main window's top", QRect(300, 300, 700, 400),
+            QRect(400, 660, 300, 30), QPoint(100, 100) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        const QPoint at = HelpWindowPlace(row.Caller, row.Buttons, main, help, screen);
+        EXPECT_EQ(at, row.Want);
+        EXPECT_TRUE(screen.contains(QRect(at, help)));
+        if (!row.Buttons.isEmpty()) {
+            EXPECT_FALSE(QRect(at, help).intersects(row.Buttons));
+        }
+    }
+}
+
+TEST_F(HelpWindowTest, OpensBesideTheCallingDialogAndKeepsItsLastPlace)
+{
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setGeometry(10, 60, 150, 100); // the offscreen screen is 800 pixels wide
+    dialog->setModal(true);
+    dialog->show();
+    ShowHelpTopic(HelpFolder(), 1048);
+    THelpWindow* window = THelpWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(window->pos().x(), dialog->frameGeometry().right());
+    EXPECT_NE(window->pos(), QPoint(0, 0));
+
+    window->move(222, 111);
+    dialog.reset(); // the window goes with it
+    ShowHelpTopic(HelpFolder(), 1073);
+    ASSERT_NE(THelpWindow::Instance(), nullptr);
+    EXPECT_EQ(THelpWindow::Instance()->pos(), QPoint(222, 111));
+}
+
 TEST_F(HelpWindowTest, OpenHelpWindowDoesNotKeepTheProgramRunning)
 {
     ShowHelpTopic(HelpFolder(), 1073);

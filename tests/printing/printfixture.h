@@ -157,6 +157,13 @@ protected:
             static_cast<QDialog&>(f).accept();
             return mrOk;
         }
+        if (name == QLatin1String("PreviewForm")) {
+            D.show();
+            PreviewCaptions.push_back(D.windowTitle());
+            if (PreviewScript)
+                PreviewScript(D);
+            return mrOk;
+        }
         ADD_FAILURE() << "unexpected dialog " << name.toStdString();
         return mrCancel;
     }
@@ -213,4 +220,7 @@ protected:
     QString PdfFile;
     QString ProposedPdf;
     int PdfDialogs = 0;
+    // The preview window's caption once shown, per preview; PreviewScript works it.
+    std::vector<QString> PreviewCaptions;
+    std::function<void(QDialog&)> PreviewScript;
 };

@@ -5,7 +5,9 @@
 #include "printing/Sheetmap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -219,6 +221,7 @@ TEST_F(PrintFixture, FinishedPreviewClosesItselfAndTheCountResets)
     EXPECT_EQ(FinalStatus, "Preparing Preview Page 1\n\n");
     EXPECT_TRUE(ClosedItself);
     EXPECT_EQ(countAfter, 30);
+    EXPECT_EQ(PreviewCaptions, std::vector<QString>({ "Preview Page 1 of 1 ( 100% )" }));
 }
 
 TEST_F(PrintFixture, StoppedPreviewNamesThePage)
@@ -237,6 +240,8 @@ TEST_F(PrintFixture, StoppedPreviewNamesThePage)
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(FinalStatus, "\nPreview Stopped at page 3!");
     EXPECT_FALSE(ClosedItself);
+    // The preview shows the pages made so far.
+    EXPECT_EQ(PreviewCaptions, std::vector<QString>({ "Preview Page 1 of 3 ( 100% )" }));
 }
 
 TEST_F(PrintFixture, UserLayoutOfThreeHundredPositionsPrintsTheLastOne)
@@ -304,16 +309,22 @@ TEST_F(PrintFixture, DesignCopyLeavesNoTemporaryFileAndKeepsTheZoom)
 {
     AddLabel("One", 10, 5);
     Panel->SetZoom(1.5f);
-    const QStringList before
-        = QDir::temp().entryList({ QStringLiteral("marquetel-print-*") }, QDir::Files);
-    int copies = 0;
+    // A temporary folder of this test's own: parallel test runs copy their designs too.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QStringList during;
     RunPrep([&](QDialog& D) {
+        during = QDir(temp.path()).entryList(QDir::Files);
         Press(D, "PrintNow");
-        copies = static_cast<int>(Fake->Jobs.size());
     });
-    EXPECT_EQ(copies, 1);
+    const QStringList after = QDir(temp.path()).entryList(QDir::Files);
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(during.isEmpty()) << during.join(' ').toStdString();
+    EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
     EXPECT_EQ(Panel->Zoom(), 1.5f);
-    EXPECT_EQ(QDir::temp().entryList({ QStringLiteral("marquetel-print-*") }, QDir::Files), before);
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
     // The copy was taken at 100 %: the label sits 10 / 96 in right of its origin.
     const auto pages = Origins(Job());
     ASSERT_FALSE(pages.at(0).empty());

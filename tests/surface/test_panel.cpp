@@ -6,6 +6,7 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
+#include "platform/fontform.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/region.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -769,7 +769,7 @@ TEST_F(PanelTest, FontCommandAppliesTheChosenFontToTheSelection)
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
     Application->SetModalHandler([](QDialog& D) {
-        auto& fd = dynamic_cast<QFontDialog&>(D);
+        auto& fd = dynamic_cast<TFontDialogForm&>(D);
         fd.setCurrentFont(QFont("Liberation Serif", 14));
         return mrOk;
     });
