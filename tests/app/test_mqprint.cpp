@@ -83,8 +83,9 @@ TEST_F(PrintCommands, MenuAndButtonAreEnabledAndOpenPrintPreparation)
     EXPECT_TRUE(W->PrinterFineTuning1->Enabled());
     EXPECT_TRUE(W->PrintNow->isEnabled());
     Script = [](QDialog& d) {
-        if (d.objectName() == "LabelPrintPrep")
+        if (d.objectName() == "LabelPrintPrep") {
             EXPECT_EQ(d.windowTitle(), "Labels Print");
+        }
     };
     W->mnuPrint->Click();
     W->PrintNow->click();

@@ -12,7 +12,7 @@
 #include "platform/whatsthis.h"
 
 #include <QDialog>
-#include <QFontDialog>
+#include "platform/fontform.h"
 #include <QListWidget>
 #include <QPushButton>
 
@@ -153,7 +153,7 @@ TEST_F(SymbolLabel, FontButtonChangesTheSymbolsFontButNotTheGridsSize)
     int gridPixels = 0;
     // One handler for both dialogs: the font dialog opens inside the selector.
     Application->SetModalHandler([&](QDialog& D) {
-        if (auto* fd = qobject_cast<QFontDialog*>(&D)) {
+        if (auto* fd = dynamic_cast<TFontDialogForm*>(&D)) {
             QFont f("Liberation Serif");
             f.setPointSize(48);
             f.setBold(true);
