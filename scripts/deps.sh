@@ -10,6 +10,8 @@ PACKAGES=(
     clang libclang-rt-14-dev
     fonts-liberation2 fonts-wine fonts-symbola
     xvfb xauth
+    cups printer-driver-cups-pdf poppler-utils
+    desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
 )
 
 missing=()

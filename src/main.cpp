@@ -1,21 +1,34 @@
 // Program start: splash window, main window, message loop.
 #include "app/Main.h"
 #include "app/Mqfiles.h"
+#include "app/Mqlayout.h"
+#include "app/Mqprint.h"
 #include "app/Splash.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
+#include "objects/shapes/Gsshape.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "objects/text/Gpmlabel.h"
 #include "objects/text/Gpslabel.h"
+#include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // At most one argument: a design to open instead of the most recent one.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2) {
+        std::fputs("usage: marquetel [DESIGN.mq]\n", stderr);
+        return 2;
+    }
     Application->SetTitle("Marquetel II");
     InitPlatformFonts();
     BusyCursor();
@@ -29,6 +42,8 @@ int main(int argc, char** argv)
 
     // Commands of other units must be in place before the window enables its menus.
     InstallFileCommands();
+    InstallLayoutCommands();
+    InstallPrintCommands();
     // Object kinds a design may hold (their units are not otherwise linked in).
     RegisterTextLabel();
     RegisterCounterLabel();
@@ -36,8 +51,11 @@ int main(int argc, char** argv)
     RegisterSymbolLabel();
     RegisterLabelShapes();
     RegisterLineShape();
+    RegisterSuperShape();
     TMQMainScreen main;
     main.SetSplash(splash);
+    if (args.size() == 2)
+        main.SetStartFile(QStringToAnsi(QFileInfo(args[1]).absoluteFilePath()));
     NormalCursor();
     main.show();
     return app.exec();

@@ -749,7 +749,9 @@ void TMQMainScreen::FormActivate()
     SetChangesMade(false);
     Application->ProcessMessages();
     SaveButton->hide();
-    if (Hooks().OpenMostRecentFile)
+    if (!FStartFile.empty())
+        OpenLabelFile(FStartFile);
+    else if (Hooks().OpenMostRecentFile)
         Hooks().OpenMostRecentFile(*this);
     SetLabelSizeFromInches(Layout.LabelShape, Layout.LabelHeight, Layout.LabelWidth);
     UpdateTemplateCaption();

@@ -88,6 +88,8 @@ public:
 
     // The splash window shown during start-up; freed at the end of the first activation.
     void SetSplash(TSplashform* Splash);
+    // A design named on the command line: opened at start-up instead of the most recent one.
+    void SetStartFile(const AnsiString& FileName) { FStartFile = FileName; }
     TSplashform* Splash() const { return FSplash.data(); }
 
     // State.
@@ -252,6 +254,7 @@ private:
 
     std::unique_ptr<TComponent> FForm;
     QPointer<TSplashform> FSplash;
+    AnsiString FStartFile;
     bool FChangesMade = false;
     bool FActivated = false;
     // A close requested by CloseButtonClick has already offered to save.

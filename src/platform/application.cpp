@@ -5,6 +5,9 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -456,6 +459,33 @@ AnsiString ProgramFolderOf(const AnsiString& ExePath)
     return folder;
 }
 
+AnsiString InstalledDataFolder(const AnsiString& ExeFolder)
+{
+    const QString exe = AnsiToQString(ExeFolder);
+    if (QFileInfo(exe + "help").isDir())
+        return AnsiString();
+    const QString share = QDir::cleanPath(exe + "../share/marquetel");
+    if (!QFileInfo(share + "/help").isDir())
+        return AnsiString();
+    return QStringToAnsi(share) + "/";
+}
+
+namespace {
+
+AnsiString ExecutableFolder()
+{
+    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
+}
+
+// The executable does not move while the program runs: look the folders up once.
+const AnsiString& InstalledData()
+{
+    static const AnsiString folder = InstalledDataFolder(ExecutableFolder());
+    return folder;
+}
+
+} // namespace
+
 AnsiString ProgramFolder()
 {
     if (!gProgramFolderOverride.empty()) {
@@ -464,7 +494,19 @@ AnsiString ProgramFolder()
             folder.pop_back();
         return folder.back() == '/' ? folder : folder + "/";
     }
-    return ProgramFolderOf(QStringToAnsi(QCoreApplication::applicationFilePath()));
+    return InstalledData().empty() ? ExecutableFolder() : InstalledData();
+}
+
+AnsiString SettingsFolder()
+{
+    if (!gProgramFolderOverride.empty() || InstalledData().empty())
+        return ProgramFolder();
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + "/.config";
+    const QString folder = config + "/marquetel";
+    QDir().mkpath(folder);
+    return QStringToAnsi(folder) + "/";
 }
 
 void SetProgramFolderOverride(const AnsiString& Folder)

@@ -196,10 +196,18 @@ template <typename F> TGuardedCall<F> Guard(F Body) { return TGuardedCall<F>(std
 
 // The folder of the executable ExePath (up to its last "/" or ":"), ending in exactly one "/".
 AnsiString ProgramFolderOf(const AnsiString& ExePath);
-// The program folder, where the program's data and its preferences file live. Tests point it at
-// a folder of their own, so parallel test processes never share files.
+// The program folder, where the program's data lives: the executable's folder, or for an
+// installed program (<prefix>/bin without data beside it) <prefix>/share/marquetel/. Tests point
+// it at a folder of their own, so parallel test processes never share files.
 AnsiString ProgramFolder();
 void SetProgramFolderOverride(const AnsiString& Folder);
+// Where the preferences file and the panels' clipboard and temporary files go: the program folder,
+// except for an installed program, whose folder is not writable: the user's configuration folder
+// ($XDG_CONFIG_HOME/marquetel/, created when first asked for).
+AnsiString SettingsFolder();
+// The data folder of an installed program whose executable lies in ExeFolder ("<prefix>/bin/"),
+// or empty when the executable has its data beside it or no installed data exists.
+AnsiString InstalledDataFolder(const AnsiString& ExeFolder);
 
 // Milliseconds from a monotonic clock, wrapping at 32 bits; tests replace the source.
 uint32_t GetTickCount();

@@ -485,11 +485,54 @@ TCanvas* TBitmap::Canvas()
     return FCanvas.get();
 }
 
+namespace {
+
+// Whether the BMP header's image can come from data of this size: uncompressed pixel rows must
+// all be present and run-length data cannot expand beyond 256 pixels a byte, so a header that
+// claims a huge image is refused before anything is allocated for it.
+bool PlausibleBmpHeader(const std::vector<uint8_t>& Data)
+{
+    auto u16 = [&](size_t At) { return uint32_t(Data[At]) | uint32_t(Data[At + 1]) << 8; };
+    auto u32 = [&](size_t At) { return u16(At) | u16(At + 2) << 16; };
+    if (Data.size() < 26)
+        return false;
+    const uint32_t header = u32(14);
+    int64_t w = 0, h = 0;
+    uint32_t bpp = 0, compression = 0;
+    if (header == 12) {
+        w = u16(18);
+        h = u16(20);
+        bpp = u16(24);
+    } else if (header >= 40 && Data.size() >= 34) {
+        w = int32_t(u32(18));
+        h = int32_t(u32(22));
+        h = h < 0 ? -h : h;
+        bpp = u16(28);
+        compression = u32(30);
+    } else {
+        return false;
+    }
+    if (w <= 0 || h <= 0 || bpp == 0 || bpp > 32)
+        return false;
+    const int64_t pixels = w * h;
+    constexpr int64_t MaxPixels = 64LL * 1024 * 1024;
+    if (pixels > MaxPixels)
+        return false;
+    const int64_t size = int64_t(Data.size());
+    if (compression == 1 || compression == 2)
+        return pixels <= size * 256;
+    const int64_t stride = (w * bpp + 31) / 32 * 4;
+    return stride * h <= size;
+}
+
+} // namespace
+
 void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data)
 {
     QImage img;
     QByteArray bytes(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
-    if (Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M' || !img.loadFromData(bytes, "BMP") || img.isNull())
+    if (Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M' || !PlausibleBmpHeader(Data)
+        || !img.loadFromData(bytes, "BMP") || img.isNull())
         throw EInvalidGraphic("Bitmap image is not valid");
     SetImage(img);
 }

@@ -490,7 +490,13 @@ TDeviceMetrics PrinterMetrics(QPrinter& Printer)
 TPrinterReport::TPrinterReport(const AnsiString& PrinterName)
 {
     QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(PrinterName));
+    // Qt silently keeps another printer for a name it does not know; the job must not go there.
+    if (info.isNull())
+        throw EReportError(Format("The printer %s is not available", PrinterName));
     FPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (FPrinter->printerName() != info.printerName())
+        throw EReportError(Format("The printer %s is not available", PrinterName));
+    FPrinterName = PrinterName;
     FPrinter->setFullPage(false);
     SetMetrics(PrinterMetrics(*FPrinter));
 }
@@ -519,7 +525,7 @@ void TPrinterReport::DoBeginDoc()
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(FPrinter.get())) {
         FPainter.reset();
-        throw EReportError("Printer selected is not valid");
+        throw EReportError(Format("The printer %s did not accept the job", FPrinterName));
     }
     SetMetrics(PrinterMetrics(*FPrinter));
     StartPainter(*FPainter, QTransform());

@@ -101,7 +101,9 @@ private:
     std::unique_ptr<QPainter> FPainter;
 };
 
-// A system print queue. The device origin is the printable area's corner, as on paper.
+// A system print queue. The device origin is the printable area's corner, as on paper. Raises
+// EReportError naming the printer when the queue is not known (construction) or refuses the job
+// (start of the run).
 class TPrinterReport : public TPainterReport {
 public:
     explicit TPrinterReport(const AnsiString& PrinterName);
@@ -116,6 +118,7 @@ protected:
     void DoNewPage() override;
 
 private:
+    AnsiString FPrinterName;
     std::unique_ptr<QPrinter> FPrinter;
     std::unique_ptr<QPainter> FPainter;
 };

@@ -26,22 +26,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace {
 
 // Cursor slot the window keeps the magnifier in.
 constexpr TCursor crMagnify = -17;
-
-// Entries from Qt end here: an error is shown and the window goes on.
-template <class F> void Guarded(F&& Call)
-{
-    try {
-        Call();
-    } catch (const std::exception& e) {
-        Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-    }
-}
 
 enum class TGlyph { ZoomIn, ZoomOut, PageWidth, Page, First, Prev, Next, Last };
 
@@ -148,7 +137,7 @@ public:
         QSize size(720, 600);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect avail = screen->availableGeometry();
-            size = QSize(std::clamp(avail.width() * 3 / 5, 480, 900),
+            size = QSize(std::clamp(avail.width() * 4 / 5, 480, 900),
                 std::clamp(avail.height() * 17 / 20, 400, 1000));
         }
         resize(size);

@@ -2,8 +2,11 @@
 #include "stock/Prefs.h"
 
 #include "platform/graphics.h"
+#include "platform/application.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
+
+#include <algorithm>
 
 int32_t TopMarginNudge = 0;
 int32_t LeftMarginNudge = 0;
@@ -20,16 +23,20 @@ const char* const FormSection = "FormPos";
 
 AnsiString PreferencesFileName()
 {
-    return TGBasePanel::ProgramFolder() + "MQ2.INI";
+    return SettingsFolder() + "MQ2.INI";
 }
 
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
 {
     const TIniFile ini(IniName);
-    TopMarginNudge = ini.ReadInteger(PrinterSection, "TopMarginNudge", 0);
-    LeftMarginNudge = ini.ReadInteger(PrinterSection, "LeftMarginNudge", 0);
-    VerticalSpacing = ini.ReadInteger(PrinterSection, "VerticalSpacing", 0);
-    HorizontalSpacing = ini.ReadInteger(PrinterSection, "HorizontalSpacing", 0);
+    // A hand-edited value outside -8..+8 is brought into the range the fine-tuning dialog shows.
+    auto nudge = [&ini](const char* Key) {
+        return std::clamp<int32_t>(ini.ReadInteger(PrinterSection, Key, 0), -8, 8);
+    };
+    TopMarginNudge = nudge("TopMarginNudge");
+    LeftMarginNudge = nudge("LeftMarginNudge");
+    VerticalSpacing = nudge("VerticalSpacing");
+    HorizontalSpacing = nudge("HorizontalSpacing");
 
     Font.SetName(ini.ReadString(FontSection, "Name", "Arial"));
     // A size the font dialog cannot give comes from a damaged file.

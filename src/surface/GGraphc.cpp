@@ -124,15 +124,58 @@ void TGGraphicControl::DrawGrabSquares()
     c->Brush()->SetStyle(oldStyle);
 }
 
+TRect TGGraphicControl::BaseBounds()
+{
+    const TRect now = BoundsRect();
+    const Extended z = Zoom;
+    auto unzoom = [z](int V) { return static_cast<int>(Round(V / z)); };
+    if (FBaseZoom != Zoom) {
+        // Bounds that were set or read at this zoom without a geometry of their own (a new, read
+        // or pasted object, or a plain assignment of Zoom).
+        FBase
+            = Bounds(unzoom(now.Left), unzoom(now.Top), unzoom(now.Width()), unzoom(now.Height()));
+    } else if (now != FBaseShown) {
+        // Only the sides that changed: a move keeps the 100 % size as it is.
+        int l = FBase.Left, t = FBase.Top, w = FBase.Width(), h = FBase.Height();
+        if (now.Left != FBaseShown.Left)
+            l = unzoom(now.Left);
+        if (now.Top != FBaseShown.Top)
+            t = unzoom(now.Top);
+        if (now.Width() != FBaseShown.Width())
+            w = unzoom(now.Width());
+        if (now.Height() != FBaseShown.Height())
+            h = unzoom(now.Height());
+        FBase = Bounds(l, t, w, h);
+    }
+    FBaseZoom = Zoom;
+    FBaseShown = now;
+    return FBase;
+}
+
 void TGGraphicControl::SetZoom(Single Value)
 {
     if (Value == Zoom)
         return;
-    auto ratio = static_cast<Single>(static_cast<Extended>(Value) / Zoom);
-    Extended r = ratio;
-    SetBounds(static_cast<int>(Round(Left() * r)), static_cast<int>(Round(Top() * r)),
-        static_cast<int>(Round(Width() * r)), static_cast<int>(Round(Height() * r)));
+    const TRect base = BaseBounds();
+    const Extended z = Value;
+    auto zoom = [z](int V) { return static_cast<int>(Round(V * z)); };
+    SetBounds(zoom(base.Left), zoom(base.Top), zoom(base.Width()), zoom(base.Height()));
     Zoom = Value;
+    // What the object fits to its box in answer to the new bounds belongs to the view.
+    FBaseZoom = Value;
+    FBaseShown = BoundsRect();
+}
+
+TViewFit::TViewFit(TGGraphicControl& Object)
+    : FObject(Object)
+{
+    FObject.BaseBounds();
+}
+
+TViewFit::~TViewFit()
+{
+    if (FObject.Zoom != 1.0f && FObject.FBaseZoom == FObject.Zoom)
+        FObject.FBaseShown = FObject.BoundsRect();
 }
 
 void TGGraphicControl::SetUnselectable(bool Value)

@@ -46,8 +46,12 @@ public:
     void RequestHandleRefit();
     // Draws the grab squares on the panel canvas when the object is selected.
     void DrawGrabSquares();
-    // Scales the bounds by Value / Zoom (a 32-bit ratio), rounding halves to even.
+    // Sets the bounds to the 100 % geometry times Value, rounding halves to even, so that
+    // zooming never changes the design.
     void SetZoom(Single Value);
+    // The geometry at 100 % (Left, Top, Width, Height): bounds changed at a zoom since the last
+    // call are taken in as Round(value / Zoom), side by side.
+    TRect BaseBounds();
     // Becoming unselectable removes the object from the selection.
     void SetUnselectable(bool Value);
     void CenterVertically();
@@ -101,4 +105,24 @@ private:
     void UnselectableClick(TComponent* Sender);
     void CenterVerticallyClick(TComponent* Sender);
     void CenterHorizontallyClick(TComponent* Sender);
+
+    // The 100 % geometry, valid for FBaseZoom, and the bounds it last gave at that zoom.
+    TRect FBase;
+    TRect FBaseShown;
+    Single FBaseZoom = 0.0f;
+
+    friend class TViewFit;
+};
+
+// Around a fit that an object makes to its own box for the screen (a layout from the zoomed
+// font): at a zoom other than 100 % the fit is not taken into the 100 % geometry.
+class TViewFit {
+public:
+    explicit TViewFit(TGGraphicControl& Object);
+    ~TViewFit();
+    TViewFit(const TViewFit&) = delete;
+    TViewFit& operator=(const TViewFit&) = delete;
+
+private:
+    TGGraphicControl& FObject;
 };

@@ -104,8 +104,8 @@ TGBasePanel::TGBasePanel(TComponent* AOwner)
     // does not swallow presses in the panel's top-left corner.
     FSelectionHandle->ClearSelection();
 
-    FClipboardFile = ProgramFolder() + "Clipbrd.tmp";
-    FTempFile = ProgramFolder() + "TempFile.tmp";
+    FClipboardFile = SettingsFolder() + "Clipbrd.tmp";
+    FTempFile = SettingsFolder() + "TempFile.tmp";
 
     BuildPanelMenu();
 }
@@ -201,9 +201,23 @@ void TGBasePanel::SetZoom(Single Value)
     if (Value == FZoom)
         return;
     FZooming = true;
-    Single ratio = Value / FZoom;
-    SetBounds(Left(), Top(), int(Round(Extended(Width()) * ratio)), int(Round(Extended(Height()) * ratio)));
+    // The size comes from the 100 % size every time, so that zooming back restores it exactly.
+    const Extended z = FZoom;
+    if (FBaseZoom != FZoom) {
+        FBaseWidth = int(Round(Width() / z));
+        FBaseHeight = int(Round(Height() / z));
+    } else {
+        if (Width() != FBaseShownWidth)
+            FBaseWidth = int(Round(Width() / z));
+        if (Height() != FBaseShownHeight)
+            FBaseHeight = int(Round(Height() / z));
+    }
+    const Extended v = Value;
+    SetBounds(Left(), Top(), int(Round(FBaseWidth * v)), int(Round(FBaseHeight * v)));
     FZoom = Value;
+    FBaseZoom = Value;
+    FBaseShownWidth = Width();
+    FBaseShownHeight = Height();
     for (int i = 0; i < ObjectCount(); ++i)
         Objects(i)->SetZoom(Value);
     ProcessPending();

@@ -170,6 +170,12 @@ private:
 
     Single FZoom = 1.0f;
     bool FZooming = false;
+    // The size at 100 %, valid for FBaseZoom, and the size it last gave at that zoom.
+    int FBaseWidth = 0;
+    int FBaseHeight = 0;
+    int FBaseShownWidth = 0;
+    int FBaseShownHeight = 0;
+    Single FBaseZoom = 0.0f;
     bool FPointing = true;
     bool FDrawOutline = false;
     bool FPrinting = false;

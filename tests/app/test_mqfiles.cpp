@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -139,6 +140,41 @@ TEST_F(FileCommands, SaveAtZoomStoresHundredPercentAndOpenShowsTheCurrentZoom)
     EXPECT_EQ(W->CurrentFileName, PathOf("z.mq"));
     EXPECT_FALSE(W->ChangesMade());
     EXPECT_FALSE(W->Loading);
+}
+
+TEST_F(FileCommands, DesignSavedAfterZoomingEqualsTheDesignSavedAtHundredPercent)
+{
+    Start();
+    AddLabel(7, 3, "odd")->SetBounds(7, 3, 61, 19);
+    AddLabel(33, 86, "just inside"); // the lowest top a save keeps
+    AddLabel(243, 41, "right edge")->SetBounds(243, 41, 11, 13);
+    Application->ProcessMessages();
+    SaveLabelFile(*W, PathOf("a.mq"));
+    auto bytes = [this](const char* Name) {
+        QFile f(Dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray atHundred = bytes("a.mq");
+    ASSERT_FALSE(atHundred.isEmpty());
+
+    const std::pair<const char*, std::vector<bool>> paths[] = {
+        { "up.mq", { true, true, true, true, true } },
+        { "down.mq", std::vector<bool>(10, false) }, // 150 % to 50 %
+        { "mixed.mq", { true, true, false, true, true, true } }, // ends at 90 %
+    };
+    for (const auto& [name, steps] : paths) {
+        for (bool up : steps)
+            up ? W->ZoomSpinnerUpClick() : W->ZoomSpinnerDownClick();
+        SaveLabelFile(*W, PathOf(name));
+        EXPECT_EQ(bytes(name), atHundred) << name;
+        EXPECT_EQ(W->LabelPanel->ObjectCount(), 3) << name;
+    }
+    // Back to 100 %: the panel is the default label's size again.
+    W->ZoomSpinnerUpClick();
+    ASSERT_EQ(W->ZoomCaption->text(), "100%");
+    EXPECT_EQ(W->LabelPanel->Width(), 254);
+    EXPECT_EQ(W->LabelPanel->Height(), 96);
 }
 
 TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)

@@ -39,18 +39,21 @@ inline TInkBox InkIn(const QImage& Img, const TRect& R)
     return ink;
 }
 
-// The inked part of an image, cut to its bounding box, so pictures drawn at different places
-// compare pixel for pixel (as black and white).
+// The dark part of an image (grey below half) cut to its bounding box, so pictures drawn at
+// different places, with or without smoothed edges, compare pixel for pixel.
 inline QImage InkPicture(const QImage& Img)
 {
-    const TInkBox ink = InkIn(Img, TRect(0, 0, Img.width(), Img.height()));
+    QImage dark(Img.size(), QImage::Format_RGB32);
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x)
+            dark.setPixel(x, y, qGray(Img.pixel(x, y)) < 128 ? 0xFF000000u : 0xFFFFFFFFu);
+    const TInkBox ink = InkIn(dark, TRect(0, 0, dark.width(), dark.height()));
     if (ink.Count == 0)
         return QImage();
     QImage out(ink.MaxX - ink.MinX + 1, ink.MaxY - ink.MinY + 1, QImage::Format_Mono);
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x)
-            out.setPixel(
-                x, y, (Img.pixel(ink.MinX + x, ink.MinY + y) & 0xFFFFFFu) != 0xFFFFFFu ? 1 : 0);
+            out.setPixel(x, y, (dark.pixel(ink.MinX + x, ink.MinY + y) & 0xFFFFFFu) == 0 ? 1 : 0);
     return out;
 }
 

@@ -432,6 +432,27 @@ TEST_F(TextLabel, ZoomScalesTheFontAtPaintTime)
     EXPECT_EQ(l->Font()->Size(), 10);
 }
 
+TEST_F(TextLabel, BoxFittedToTheZoomedFontReturnsToItsHundredPercentBox)
+{
+    TGPLabel* l = AddLabel(21, 33);
+    l->SetBounds(21, 33, 151, 29);
+    PaintNow();
+    const TRect atHundred = l->BoundsRect();
+    for (Single z : { 0.5f, 0.7f, 1.5f, 1.3f }) {
+        Panel->SetZoom(z);
+        PaintNow(); // the layout fits the height to the zoomed font
+        Panel->SetZoom(1.0f);
+        PaintNow();
+        EXPECT_EQ(l->BoundsRect(), atHundred) << "after " << z;
+    }
+    // A change the user makes at a zoom is kept.
+    Panel->SetZoom(0.5f);
+    PaintNow();
+    l->SetLeft(l->Left() + 5);
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(l->Left(), 30) << "(10 + 5) / 0.5";
+}
+
 TEST_F(TextLabel, FontCommandTakesTheChoiceAndFitsTheBoxEvenAfterCancel)
 {
     TGPLabel* l = AddLabel();

@@ -401,6 +401,36 @@ TEST_F(MultiLineLabel, PropertyTableInFileOrder)
         own, (std::vector<AnsiString> { "Items", "AutoSize", "Alignment", "Font", "WordWrap" }));
 }
 
+TEST_F(MultiLineLabel, FontIsItsOwnAndStoredEvenWhenItEqualsThePanels)
+{
+    // A panel in the label's default font: a label following the panel would not store its
+    // font, and another panel (the print copy's) would print it in that panel's font.
+    TFont same;
+    Panel->SetFont(&same);
+    TGMultiLineLabel* m = AddLines({ "x" });
+    m->Font()->SetColor(clWindowText);
+    EXPECT_FALSE(m->ParentFont());
+    TFont other;
+    other.SetName("Courier New");
+    other.SetSize(20);
+    Panel->SetFont(&other);
+    EXPECT_EQ(m->Font()->Name(), "Arial");
+    std::vector<uint8_t> bytes;
+    {
+        TValueWriter w(bytes);
+        WriteProperties(w, *m, TGMultiLineLabel::Properties());
+        w.WriteListEnd();
+    }
+    bool font = false;
+    TValueReader r(bytes);
+    while (!r.EndOfList()) {
+        if (r.ReadStr() == "Font.Name")
+            font = true;
+        r.SkipValue();
+    }
+    EXPECT_TRUE(font);
+}
+
 TEST_F(MultiLineLabel, StoredWordWrapWrapsTheReadLines)
 {
     const TComponentClass* cls = TClassRegistry::Instance().FindClass("TGMultiLineLabel");

@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +222,31 @@ TEST_F(ApplicationSeams, ScreenFactsAndCursors)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(changes, 2);
     Screen->OnCursorChanged = nullptr;
+}
+
+// An installed program (<prefix>/bin) reads its data from <prefix>/share/marquetel; one built in
+// place keeps it beside the executable, and so does a copy without installed data.
+TEST(ProgramFolders, InstalledDataIsFoundBesideTheBinFolderOnlyWithoutDataBesideTheProgram)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString root = prefix.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/bin"));
+    const AnsiString bin = root.toStdString() + "/bin/";
+    EXPECT_EQ(InstalledDataFolder(bin), "") << "no installed data yet";
+
+    ASSERT_TRUE(QDir().mkpath(root + "/share/marquetel/help"));
+    EXPECT_EQ(InstalledDataFolder(bin), root.toStdString() + "/share/marquetel/");
+
+    ASSERT_TRUE(QDir().mkpath(root + "/bin/help"));
+    EXPECT_EQ(InstalledDataFolder(bin), "") << "data beside the program wins";
+}
+
+TEST(ProgramFolders, SettingsGoWithAnOverriddenProgramFolder)
+{
+    SetProgramFolderOverride("/tmp/mq-settings-test");
+    EXPECT_EQ(SettingsFolder(), "/tmp/mq-settings-test/");
+    SetProgramFolderOverride("");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -275,6 +276,48 @@ TEST(PreviewPixels, SheetOfTextLabelsEqualsTheImageBackEnd)
         };
         EXPECT_GT(ink(0.188, 0.5, 2.65, 1.0), 50) << zoom;
         EXPECT_EQ(ink(0.188 + 2.75, 0.5, 2.65, 1.0), 0) << zoom;
+    }
+}
+
+// A job laid out for a printer is shown at screen resolution: its paper cannot equal a page
+// drawn at another resolution pixel for pixel (glyphs are rasterised at another size), so the
+// check is where things land: every label's ink box in the preview lies within 1 pixel of the
+// box on the image back end's printer-resolution page reduced to the preview's size.
+TEST(PreviewPixels, PrinterResolutionJobLandsWhereThePaperHasIt)
+{
+    TSheetJob job;
+    const TDeviceMetrics printer = LetterDevice(300, 40);
+    TImageReport direct(printer);
+    job.Run(direct, 30);
+    ASSERT_EQ(direct.Pages().size(), 1u);
+    for (int zoom : { 100, 200 }) {
+        TFilePreview preview(96);
+        preview.SetStream(job.Record(30, printer));
+        preview.Start();
+        preview.SetZoomFactor(zoom);
+        const QImage paper = preview.Image().copy(preview.PageRect());
+        const QImage reduced = direct.Pages()[0].scaled(
+            paper.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double dpi = preview.Dpi();
+        for (int i = 0; i < 30; ++i) {
+            const int col = i % 3, row = i / 3;
+            const QRect cell(
+                int((0.188 + col * 2.75) * dpi), int((0.5 + row) * dpi), int(2.65 * dpi), int(dpi));
+            auto inkBox = [&](const QImage& Img) {
+                QRect box;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x)
+                        if (qGray(Img.pixel(x, y)) < 128)
+                            box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            const QRect shown = inkBox(paper), printed = inkBox(reduced);
+            ASSERT_FALSE(printed.isEmpty()) << i;
+            EXPECT_LE(std::abs(shown.left() - printed.left()), 1) << zoom << " % label " << i;
+            EXPECT_LE(std::abs(shown.top() - printed.top()), 1) << zoom << " % label " << i;
+            EXPECT_LE(std::abs(shown.right() - printed.right()), 1) << zoom << " % label " << i;
+            EXPECT_LE(std::abs(shown.bottom() - printed.bottom()), 1) << zoom << " % label " << i;
+        }
     }
 }
 

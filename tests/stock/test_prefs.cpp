@@ -91,10 +91,14 @@ TEST_F(Prefs, NudgesRoundTripAndAcceptHexadecimal)
     EXPECT_EQ(VerticalSpacing, -8);
     EXPECT_EQ(HorizontalSpacing, 1);
 
-    WriteText("[Printer]\nTopMarginNudge=0x10\nLeftMarginNudge=abc\n[Default Font]\nBold=7\n");
+    // Values outside -8..+8 (a hand-edited file) are clamped to the range.
+    WriteText("[Printer]\nTopMarginNudge=0x7\nLeftMarginNudge=abc\nVerticalSpacing=0x10\n"
+              "HorizontalSpacing=-20\n[Default Font]\nBold=7\n");
     LoadPreferences(Ini, Font, Pos);
-    EXPECT_EQ(TopMarginNudge, 16);
+    EXPECT_EQ(TopMarginNudge, 7);
     EXPECT_EQ(LeftMarginNudge, 0);
+    EXPECT_EQ(VerticalSpacing, 8);
+    EXPECT_EQ(HorizontalSpacing, -8);
     EXPECT_TRUE(Font.Style().Contains(fsBold)); // any non-zero integer
 }
 

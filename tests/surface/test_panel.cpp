@@ -271,6 +271,92 @@ TEST_F(PanelTest, ZoomScalesPanelAndObjectsSilently)
     EXPECT_GT(Changes, 0);
 }
 
+// The main window's zoom step: taken in extended precision, stored as a 32-bit float.
+Single ZoomStepFrom(Single Z, bool Up)
+{
+    return static_cast<Single>(Extended(Z) + (Up ? 0.1L : -0.1L));
+}
+
+struct ZoomPath {
+    const char* Name;
+    std::vector<bool> Steps; // true = up
+};
+
+class PanelZoomPath : public PanelTest, public ::testing::WithParamInterface<ZoomPath> { };
+
+TEST_P(PanelZoomPath, BackAtHundredPercentRestoresPanelAndObjectsExactly)
+{
+    const std::vector<TRect> start
+        = { Bounds(7, 3, 13, 9), Bounds(1, 1, 1, 1), Bounds(251, 93, 3, 5), Bounds(33, 17, 101, 15),
+              Bounds(0, 0, 254, 96), Bounds(45, 61, 77, 23) };
+    for (const TRect& r : start)
+        AddObject(Panel, Owner.get(), r.Left, r.Top, r.Width(), r.Height());
+    Single z = 1.0f;
+    int level = 0;
+    for (bool up : GetParam().Steps) {
+        z = ZoomStepFrom(z, up);
+        level += up ? 1 : -1;
+        Panel->SetZoom(z);
+        if (level == 0) {
+            EXPECT_EQ(Panel->Width(), 254);
+            EXPECT_EQ(Panel->Height(), 96);
+            EXPECT_EQ(ObjectBounds(), start);
+        }
+    }
+    ASSERT_EQ(level, 0) << "every path ends at 100 %";
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(Panel->Width(), 254);
+    EXPECT_EQ(Panel->Height(), 96);
+    EXPECT_EQ(ObjectBounds(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PanelZoomPath,
+    ::testing::Values(ZoomPath { "DownToFiftyAndBack", { 0, 0, 0, 0, 0, 1, 1, 1, 1, 1 } },
+        ZoomPath { "UpToHundredFiftyAndBack", { 1, 1, 1, 1, 1, 0, 0, 0, 0, 0 } },
+        ZoomPath { "ZigZag", { 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1 } },
+        ZoomPath { "FullSweepTwice",
+            { 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1,
+                1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0 } }),
+    [](const auto& Info) { return Info.param.Name; });
+
+TEST_F(PanelTest, MovesAndResizesAtAZoomReachTheHundredPercentGeometryDividedByIt)
+{
+    TTestObject* a = AddObject(Panel, Owner.get(), 10, 10, 20, 20);
+    TTestObject* b = AddObject(Panel, Owner.get(), 40, 5, 31, 17);
+    Panel->SetZoom(1.5f);
+    ASSERT_EQ(a->BoundsRect(), Bounds(15, 15, 30, 30));
+    a->SetLeft(a->Left() + 3); // 18 / 1.5: two pixels at 100 %
+    b->SetBounds(b->Left(), b->Top(), b->Width() + 7, b->Height()); // (46 + 7) / 1.5: 35
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(a->BoundsRect(), Bounds(12, 10, 20, 20)) << "the size is kept as it was";
+    EXPECT_EQ(b->BoundsRect(), Bounds(40, 5, 35, 17));
+
+    // A one-step zoom from 100 % gives the single-step numbers; halves go to even.
+    Panel->SetZoom(1.1f);
+    EXPECT_EQ(a->BoundsRect(), Bounds(13, 11, 22, 22));
+    EXPECT_EQ(Panel->Width(), 279); // 279.4
+    EXPECT_EQ(Panel->Height(), 106); // 105.6
+}
+
+TEST_F(PanelTest, ObjectsPastedOrPlacedAtAZoomKeepTheirGeometryThroughLaterZooms)
+{
+    InstallFakeFiler();
+    Panel->SetZoom(0.5f);
+    TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 25, 11);
+    a->Zoom = Panel->Zoom();
+    Panel->SelectionHandle()->Select(a);
+    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(2); // the copy lies 15 pixels right and down, at 50 %
+    ASSERT_EQ(Panel->ObjectCount(), 2);
+    TGGraphicControl* pasted = Panel->Objects(1);
+    EXPECT_EQ(pasted->Zoom, 0.5f);
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(a->BoundsRect(), Bounds(20, 10, 50, 22));
+    EXPECT_EQ(pasted->BoundsRect(), Bounds(50, 40, 50, 22));
+    Panel->SetZoom(0.5f);
+    EXPECT_EQ(pasted->BoundsRect(), Bounds(25, 20, 25, 11));
+}
+
 TEST_F(PanelTest, RemoveObjectsOutsideFreesObjectsPastTheLimits)
 {
     struct Row {

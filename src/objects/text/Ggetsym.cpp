@@ -41,10 +41,12 @@ public:
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
         const QModelIndex& Index) const override
     {
-        const bool selected = (Option.state & QStyle::State_Selected) != 0;
-        const QImage cell
-            = DrawSymbolCell(FFont, Index.row() + SymbolFirstCode, Option.rect.width(), selected);
-        Painter->drawImage(Option.rect.topLeft(), cell);
+        Guarded([&] {
+            const bool selected = (Option.state & QStyle::State_Selected) != 0;
+            const QImage cell = DrawSymbolCell(
+                FFont, Index.row() + SymbolFirstCode, Option.rect.width(), selected);
+            Painter->drawImage(Option.rect.topLeft(), cell);
+        });
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
@@ -80,7 +82,7 @@ public:
         Fontbutton->setObjectName("Fontbutton");
         Fontbutton->setGeometry(52, 5, 217, 27);
         fontLabel->setBuddy(Fontbutton);
-        connect(Fontbutton, &QPushButton::clicked, this, [this] { FontbuttonClick(); });
+        connect(Fontbutton, &QPushButton::clicked, this, Guard([this] { FontbuttonClick(); }));
         SelectedChar = new QLabel(TopPanel);
         SelectedChar->setObjectName("SelectedChar");
         SelectedChar->setVisible(false);
@@ -171,9 +173,11 @@ protected:
     void showEvent(QShowEvent* Event) override
     {
         QDialog::showEvent(Event);
-        FormActivate();
-        if (SymbolList->currentItem())
-            SymbolList->scrollToItem(SymbolList->currentItem());
+        Guarded([this] {
+            FormActivate();
+            if (SymbolList->currentItem())
+                SymbolList->scrollToItem(SymbolList->currentItem());
+        });
     }
 };
 

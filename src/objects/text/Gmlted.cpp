@@ -33,7 +33,7 @@ public:
         Memo = new QPlainTextEdit(this);
         Memo->setObjectName("Memo");
         Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        connect(Memo, &QPlainTextEdit::textChanged, this, [this] { LimitLength(); });
+        connect(Memo, &QPlainTextEdit::textChanged, this, Guard([this] { LimitLength(); }));
 
         Bar = AddDialogBar(this, QRect(0, height() - BarHeight, width(), BarHeight),
             MultiLineTextEditorHelpContext);
@@ -61,7 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override
     {
         QDialog::resizeEvent(Event);
-        Arrange();
+        Guarded([this] { Arrange(); });
     }
 
 private:

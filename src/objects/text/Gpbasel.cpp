@@ -395,6 +395,8 @@ void TGBaseLabel::LayoutText()
 {
     if (!NeedsLayout)
         return;
+    // The box fits the zoomed font; at 100 % it fits the font again.
+    TViewFit fit(*this);
     TCanvas& c = *Canvas();
     SetCanvasFont(c);
     if (FAngle != 0)

@@ -87,6 +87,9 @@ void TGCounterLabel::NextLabel()
     // One more than the largest number is the smallest, as in 32-bit arithmetic.
     CurrentNumber = WrapAdd(CurrentNumber, 1);
     RepeatCount = 0;
+    // The caption is set here, not only by the paint: the print copy's panel is hidden and
+    // paints nothing, and the next label prints Caption.
+    SetCaption(CounterText());
     Repaint();
 }
 

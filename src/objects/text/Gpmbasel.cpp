@@ -75,6 +75,9 @@ TGMultiLineBaseLabel::TGMultiLineBaseLabel(TComponent* AOwner)
     Font()->SetName("Arial");
     Font()->SetSize(10);
     Font()->SetColor(clWindowText);
+    // The label owns its font (these are the font defaults, so no change switched it off): a
+    // design prints in the font it was made with, whatever panel reads it back.
+    SetParentFont(false);
     SetBounds(Left(), Top(), 190, 33);
 }
 

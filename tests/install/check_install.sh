@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the layout, the desktop entry, the MIME
+# type and the Debian package.  usage: check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$tmp/usr" >/dev/null
+for f in bin/marquetel share/marquetel/help/index.html share/marquetel/MQ2TPL.dat \
+         share/applications/marquetel.desktop share/icons/hicolor/scalable/apps/marquetel.svg \
+         share/mime/packages/marquetel.xml; do
+    [ -e "$tmp/usr/$f" ] || fail "missing after install: $f"
+done
+[ -x "$tmp/usr/bin/marquetel" ] || fail "bin/marquetel is not executable"
+if [ -e "$build/marquetel-print" ]; then
+    [ -x "$tmp/usr/bin/marquetel-print" ] || fail "bin/marquetel-print not installed"
+fi
+
+desktop-file-validate "$tmp/usr/share/applications/marquetel.desktop" || fail "desktop entry"
+xmllint --noout "$tmp/usr/share/mime/packages/marquetel.xml" || fail "MIME file is not XML"
+
+# The MIME database built from our file knows the type by name, in any letter case.
+mkdir -p "$tmp/mime/packages"
+cp "$tmp/usr/share/mime/packages/marquetel.xml" "$tmp/mime/packages/"
+update-mime-database "$tmp/mime" >/dev/null 2>&1 || fail "update-mime-database"
+grep -qi '\*\.mq' "$tmp/mime/globs2" || fail "no *.mq glob in the MIME database"
+
+(cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >/dev/null) \
+    || fail "cpack -G DEB"
+deb=$(ls "$tmp"/pkg/*.deb | head -n 1)
+[ -n "$deb" ] || fail "no .deb written"
+listing=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/marquetel ./usr/share/marquetel/MQ2TPL.dat ./usr/share/marquetel/help/index.html \
+         ./usr/share/applications/marquetel.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/marquetel.svg \
+         ./usr/share/mime/packages/marquetel.xml; do
+    grep -qF "$f" <<<"$listing" || fail "package lacks $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6widgets6' <<<"$depends" || fail "package Depends lacks Qt: $depends"
+grep -q 'fonts-liberation2' <<<"$depends" || fail "package Depends lacks the fonts: $depends"
+echo "install layout, desktop entry, MIME type and package: ok"
