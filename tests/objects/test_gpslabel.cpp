@@ -119,7 +119,7 @@ TEST_F(SymbolLabel, PanelFontCommandChangesTextLabelsButNotSymbols)
     Panel->SelectionHandle()->Select(t);
     Panel->SelectionHandle()->Select(s);
     Application->SetModalHandler([](QDialog& D) {
-        auto* fd = qobject_cast<QFontDialog*>(&D);
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
         if (!fd)
             return mrCancel;
         QFont f("Liberation Mono");
