@@ -109,7 +109,8 @@ TEST_F(MultiLineLabel, NoLinesShowsBlankAndPrintsNothing)
     PaintNow();
     const int h = LineHeightOf(m);
     EXPECT_GT(Ink(TRect(20, 30, 210, 30 + h)).Count, 20);
-    EXPECT_TRUE(Of(Print(m), TReportOp::TextRect).empty());
+    const auto calls = Print(m);
+    EXPECT_TRUE(Of(calls, TReportOp::TextRect).empty());
 }
 
 TEST_F(MultiLineLabel, ALineOfSpacesShowsBlankBelowIt)
