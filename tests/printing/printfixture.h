@@ -176,13 +176,15 @@ protected:
         auto* status = Child<QLabel>(D, "RStatusLabel");
         ButtonDuringJob = button->text();
         StatusCaption = D.windowTitle();
+        // Polls until the job runs, then does what the test asks (Cancel, Stop). The queued
+        // copies hold the poll weakly, so it ends with this call instead of never.
+        auto poll = std::make_shared<std::function<void()>>();
         if (DuringJob) {
-            // Polls until the job runs, then does what the test asks (Cancel, Stop).
-            auto poll = std::make_shared<std::function<void()>>();
-            *poll = [this, &D, status, poll] {
+            *poll = [this, &D, status, weak = std::weak_ptr(poll)] {
                 if (!status->text().isEmpty() && DuringJob(D, status->text()))
                     return;
-                QTimer::singleShot(0, &D, *poll);
+                if (auto again = weak.lock())
+                    QTimer::singleShot(0, &D, *again);
             };
             QTimer::singleShot(0, &D, *poll);
         }
