@@ -23,21 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& S, std::ostream* Out)
-{
-    *Out << '"' << S.toStdString() << '"';
-}
+inline void PrintTo(const QString& S, std::ostream* Out) { *Out << '"' << S.toStdString() << '"'; }
 
 class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTextLabel();
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());
@@ -176,17 +172,14 @@ protected:
         auto* status = Child<QLabel>(D, "RStatusLabel");
         ButtonDuringJob = button->text();
         StatusCaption = D.windowTitle();
-        // Polls until the job runs, then does what the test asks (Cancel, Stop). The queued
-        // copies hold the poll weakly, so it ends with this call instead of never.
-        auto poll = std::make_shared<std::function<void()>>();
         if (DuringJob) {
-            *poll = [this, &D, status, weak = std::weak_ptr(poll)] {
+            // Polls until the job runs, then does what the test asks (Cancel, Stop).
+            Poll = [this, &D, status] {
                 if (!status->text().isEmpty() && DuringJob(D, status->text()))
                     return;
-                if (auto again = weak.lock())
-                    QTimer::singleShot(0, &D, *again);
+                QTimer::singleShot(0, &D, [this] { Poll(); });
             };
-            QTimer::singleShot(0, &D, *poll);
+            QTimer::singleShot(0, &D, [this] { Poll(); });
         }
         D.show();
         for (int i = 0; i < 200 && button->text() != QLatin1String("Ok"); ++i)
@@ -211,6 +204,7 @@ protected:
     std::function<void(QDialog&)> PrepScript;
     // Called while the job runs with the status text; true when it has done its work.
     std::function<bool(QDialog&, const QString&)> DuringJob;
+    std::function<void()> Poll;
     int AnswerCancel = IDYES;
     std::vector<AnsiString> Messages;
     QString ButtonDuringJob;
