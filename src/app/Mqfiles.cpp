@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/mrulist.h"
+#include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
 #include "stock/Prefs.h"
 #include "surface/GGraphc.h"
@@ -183,6 +184,10 @@ void OpenLabelFile(TMQMainScreen& W, const AnsiString& FileName)
         panel->ClearObjects();
         W.LoadDefaultTemplateValues();
         W.CurrentFileName.clear();
+        // The objects already removed must not stay on the screen behind the message.
+        panel->Repaint();
+        if (W.LabelPanelHost)
+            W.LabelPanelHost->repaint();
         Inform("Unable to open " + FileName + ". Possibly corrupted, posibly not a Marquetel file");
     }
     W.SetChangesMade(false);

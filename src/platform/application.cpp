@@ -301,6 +301,7 @@ QCursor TScreen::Cursors(TCursor Index) const
 
 void TScreen::SetCursors(TCursor Index, const QCursor& Value)
 {
+    FCustomResource.erase(Index);
     FCustom[Index] = Value;
     if (FOverridden && Index == FCursor)
         QGuiApplication::changeOverrideCursor(Value);
@@ -308,10 +309,16 @@ void TScreen::SetCursors(TCursor Index, const QCursor& Value)
 
 void TScreen::LoadCursorResource(TCursor Index, const AnsiString& ResourceName)
 {
+    // Every selection handle loads the same two cursors: they are drawn once.
+    if (auto it = FCustomResource.find(Index);
+        it != FCustomResource.end() && it->second == ResourceName)
+        return;
     bool found = false;
     QCursor c = CursorResource(ResourceName, &found);
-    if (found)
+    if (found) {
         SetCursors(Index, c);
+        FCustomResource[Index] = ResourceName;
+    }
 }
 
 QCursor CursorResource(const AnsiString& ResourceName, bool* Found)

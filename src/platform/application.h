@@ -163,6 +163,8 @@ public:
 private:
     TCursor FCursor = crDefault;
     std::map<TCursor, QCursor> FCustom;
+    // The resource each slot was loaded from, so that loading it again draws nothing.
+    std::map<TCursor, AnsiString> FCustomResource;
     bool FOverridden = false;
 };
 
