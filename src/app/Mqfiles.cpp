@@ -323,8 +323,8 @@ void InstallFileCommands()
     h.OpenLabelFile = OpenLabelFile;
     // Reached from the window's own save question too: a failing save is shown there as well.
     h.SaveLabelFile = [](TMQMainScreen& W, const AnsiString& FileName) { return SaveOrShow(W, FileName); };
-    h.Open = Open1Click;
-    h.Delete = Delete1Click;
-    h.Save = mnuSaveClick;
-    h.SaveAs = mnuSaveAsClick;
+    h.Commands["Open1"] = Open1Click;
+    h.Commands["Delete1"] = Delete1Click;
+    h.Commands["mnuSave"] = mnuSaveClick;
+    h.Commands["mnuSaveAs"] = mnuSaveAsClick;
 }

@@ -276,7 +276,7 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
 {
     bool giveName = false;
     int saveAsRuns = 0;
-    TMQMainScreen::Hooks().SaveAs = [&](TMQMainScreen& w) {
+    TMQMainScreen::Hooks().Commands["mnuSaveAs"] = [&](TMQMainScreen& w) {
         ++saveAsRuns;
         // As the real command: a written file clears the changes.
         if (giveName) {
@@ -309,7 +309,7 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
 // quit and lost the design.
 TEST_F(MainScreen, CancelledSaveAsCancelsTheExitAndTheTitleBarClose)
 {
-    TMQMainScreen::Hooks().SaveAs = [](TMQMainScreen&) {}; // the dialog cancelled
+    TMQMainScreen::Hooks().Commands["mnuSaveAs"] = [](TMQMainScreen&) {}; // the dialog cancelled
     Start();
     W->show();
     W->SetChangesMade(true);
@@ -560,7 +560,7 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
 TEST_F(MainScreen, CtrlSEnterAndEscapeWorkWhileTheMenuIsClosed)
 {
     int saves = 0;
-    TMQMainScreen::Hooks().Save = [&](TMQMainScreen&) { ++saves; };
+    TMQMainScreen::Hooks().Commands["mnuSave"] = [&](TMQMainScreen&) { ++saves; };
     Start();
     W->show();
     W->activateWindow();
@@ -721,4 +721,23 @@ TEST_F(MainScreen, DefaultFontCommandTakesTheDialogsFontOnlyOnOk)
         QStringToAnsi("Default Font: " + AnsiToQString(W->LabelPanel->Font()->Name()))
             + ", 14 pt , italic");
     EXPECT_EQ(saved, 2) << "the preferences are saved after either answer";
+}
+
+TEST_F(MainScreen, CommandItemsRunTheirInstalledCommandAndStayDisabledWithoutOne)
+{
+    int opened = 0;
+    TMQMainScreen::Hooks().Commands["Open1"] = [&](TMQMainScreen& Window) {
+        EXPECT_EQ(&Window, W.get());
+        ++opened;
+    };
+    Start();
+    EXPECT_TRUE(W->Open1->Enabled());
+    for (TMenuItem* item : { W->Delete1, W->mnuSaveAs, W->mnuPrint, W->PrinterFineTuning1,
+             W->mnuNewFromTemplate, W->mnuChangeUserDefinedLayout })
+        EXPECT_FALSE(item->Enabled()) << item->Name();
+    EXPECT_FALSE(W->PrintNow->isEnabled());
+    W->Open1->Click();
+    W->Open1Click();
+    W->mnuPrintClick(); // no command: nothing happens
+    EXPECT_EQ(opened, 2);
 }
