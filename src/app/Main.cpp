@@ -548,6 +548,9 @@ void TMQMainScreen::BuildWorkArea(QWidget* Parent)
     grid->setContentsMargins(21, 20, 21, 20);
     LabelPanelHost = new SurfaceHost(LabelPanel, FScrollContents);
     LabelPanelHost->setObjectName(QStringLiteral("LabelPanel"));
+    // The window's key preview hands every key to the panel; the host adds only what a focused
+    // control of the panel (the selection handle) takes.
+    LabelPanelHost->SetRootTakesKeys(false);
     grid->addWidget(LabelPanelHost, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);

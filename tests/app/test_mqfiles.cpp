@@ -400,11 +400,11 @@ TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObj
     TGPLabel* l = AddLabel(20, 10, "one");
     W->LabelPanel->SelectionHandle()->Select(l);
     Shown.clear();
-    // The key reaches the panel through the window's key preview and through the host.
+    // The window's key preview and the focused selection handle both hand the press to the
+    // panel; the failed cut keeps the selection, so the second try fails the same way.
     QTest::keyClick(W->LabelPanelHost, Qt::Key_X, Qt::ControlModifier);
-    ASSERT_FALSE(Shown.empty());
-    for (const AnsiString& t : Shown)
-        EXPECT_EQ(t, "Cannot create file " + folder + "Clipbrd.tmp.");
+    const AnsiString failed = "Cannot create file " + folder + "Clipbrd.tmp.";
+    EXPECT_EQ(Shown, (Strings { failed, failed }));
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1) << "a cut that could not be written deletes nothing";
     // The menu's pick runs from the posted-message queue.
     Shown.clear();
@@ -414,6 +414,21 @@ TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObj
     TPopupMenu::SetPopupHandler(nullptr);
     EXPECT_EQ(Shown, Strings { "Cannot create file " + folder + "Clipbrd.tmp." });
     W.reset();
+}
+
+TEST_F(FileCommands, AKeyWithNothingFocusedReachesThePanelOnce)
+{
+    Start();
+    TGPLabel* l = AddLabel(20, 10, "one");
+    W->LabelPanel->SelectionHandle()->Select(l);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_C, Qt::ControlModifier);
+    // Nothing selected: the hidden handle takes no keys, only the window's key preview does.
+    W->LabelPanel->SelectionHandle()->ClearSelection();
+    // Every tick a second later: the one-second rule would let a second delivery paste again.
+    uint32_t now = 10000;
+    SetTickSource([&] { return now += 2000; });
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 2);
 }
 
 } // namespace
