@@ -742,6 +742,8 @@ const TPropertyTable& TSuperShape::Properties()
                       "psInsideFrame" },
                   &T::OutlineStyle, &T::SetOutlineStyle)
               .Integer("OutlineWidth", &T::OutlineWidth, &T::SetOutlineWidth)
+              // A negative width comes from damage; the figure's sums would overflow with it.
+              .Accepts([](const T&, int64_t V) { return V >= 0 && V <= 32767; })
               .Enum("Pattern",
                   { "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                       "bsBDiagonal", "bsCross", "bsDiagCross" },
