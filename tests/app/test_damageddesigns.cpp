@@ -165,8 +165,11 @@ protected:
             // Printing moves a counter on; it comes after the save it would change.
             Print();
             ASSERT_TRUE(Open(saved)) << "a design that opened saved as a file that does not";
-            EXPECT_EQ(Save(), saved);
+            // Reading names objects afresh, so the gap a dropped object left closes once.
+            const Data again = Save();
             Print();
+            ASSERT_TRUE(Open(again));
+            EXPECT_EQ(Save(), again);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "not a reading error: " << e.what();
         }
