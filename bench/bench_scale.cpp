@@ -52,9 +52,10 @@ double Median(const std::function<void()>& Work, int Runs)
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// A dense design: labels of 60 x 16 pixels on a 50 x 60 grid of a 1000 x 1000 panel, overlapping
-// beyond 3000; every fourth one opaque.
-TRect Place(int I) { return Bounds((I % 50) * 19, (I / 50 % 60) * 16, 60, 16); }
+// A dense design of constant density: labels of 40 x 16 pixels in 80 columns 12 pixels apart and
+// rows 8 pixels apart on a 1000 x 1000 panel (125 rows hold 10 000), so that every point of
+// the design lies under some six labels whatever N; every fourth label opaque.
+TRect Place(int I) { return Bounds((I % 80) * 12, (I / 80 % 125) * 8, 40, 16); }
 
 struct TResult {
     int Count = 0;
