@@ -162,8 +162,10 @@ void TGGraphicControl::SetZoom(Single Value)
     const TRect base = BaseBounds();
     const Extended z = Value;
     auto zoom = [z](int V) { return static_cast<int>(Round(V * z)); };
-    SetBounds(zoom(base.Left), zoom(base.Top), zoom(base.Width()), zoom(base.Height()));
+    // The new zoom is in force while the new bounds arrive: objects that fit or wrap to their
+    // box in BoundsChanged measure in the font of the zoom these bounds belong to.
     Zoom = Value;
+    SetBounds(zoom(base.Left), zoom(base.Top), zoom(base.Width()), zoom(base.Height()));
     // What the object fits to its box in answer to the new bounds belongs to the view.
     FBaseZoom = Value;
     FBaseShown = BoundsRect();

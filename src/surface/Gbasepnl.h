@@ -3,7 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/types.h"
-#include "stock/Labellay.h"
+#include "surface/Lblshape.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,5 @@
 // Tests of the design panel: painting, zoom, the rubber band, placement, selection and commands.
+#include "support/objectkinds.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -72,6 +73,8 @@ constexpr QRgb Green = 0x008000;
 
 class PanelTest : public ::testing::Test {
 protected:
+    // The fixture's test kind replaces psRectangle's; the start-up kinds come back afterwards.
+    TObjectKindsGuard Kinds;
     void SetUp() override
     {
         // Tests run in parallel processes: each gets its own clipboard file.
@@ -100,7 +103,6 @@ protected:
     {
         Owner.reset();
         SetProgramFolderOverride("");
-        TGMarquetelPanel::RegisterObjectKind(psRectangle, {});
         TGBasePanel::WriteSelectionHook = nullptr;
         TGBasePanel::WriteObjectHook = nullptr;
         TGBasePanel::PasteObjectsHook = nullptr;
@@ -477,6 +479,7 @@ TEST_F(PanelTest, StatesWithoutAKindCreateNothing)
     int drops = 0;
     Panel->DroppedObjectEvent = [&](TComponent*, const TRect&) { ++drops; };
     for (TLPanelState s : {psEllipse, psLabel}) {
+        TGMarquetelPanel::RegisterObjectKind(s, {});
         Panel->SetPanelState(s);
         Drag(TPoint(30, 40), TPoint(90, 70));
     }
