@@ -34,7 +34,6 @@ class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTextLabel();
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());

@@ -82,15 +82,6 @@ private:
     {
         List->setCurrentIndex(Index >= 0 && Index < List->count() ? Index : -1);
     }
-    // Nothing a handler raises may reach Qt's event loop.
-    template <class F> void Guarded(F Handler)
-    {
-        try {
-            Handler();
-        } catch (const std::exception& e) {
-            Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        }
-    }
     template <class F> void OnSpin(QSpinBox* Spin, F Handler)
     {
         connect(Spin, &QSpinBox::valueChanged, this,
