@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -294,6 +297,23 @@ TEST_F(SuperShape, OutOfRangeValuesAreIgnoredAlsoFromADesignFile)
     EXPECT_EQ(t->InVectorPercent(), 50);
     EXPECT_EQ(t->StartingAngle(), 90);
     EXPECT_EQ(t->Vectors(), 10);
+}
+
+TEST_F(SuperShape, AbsurdWidthsAndDepthsDrawAndPrintWithoutOverflow)
+{
+    for (int v : { INT32_MIN, -7, INT32_MAX }) {
+        TSuperShape* s = Add(20, 20, 60, 40);
+        s->SetShape(gstDiamond);
+        s->SetSurfaceType(stGradientFill);
+        s->SetShadowOrient(soUpperLeft);
+        s->SetShadowDepth(v);
+        s->SetOutlineWidth(v);
+        PaintNow();
+        auto calls = Print(s);
+        ASSERT_FALSE(Of(calls, TReportOp::Polygon).empty()) << v;
+        EXPECT_LE(std::abs(int64_t(Of(calls, TReportOp::SetPen).back()->Pen.Width)), 1 << 29);
+        delete s;
+    }
 }
 
 TEST_F(SuperShape, ShadowDepthTestsTheHeldDepthAgainstHalfTheSize)
