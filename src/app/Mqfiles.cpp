@@ -7,11 +7,12 @@
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/mrulist.h"
+#include "platform/surfacehost.h"
+#include "stock/Gfiler.h"
+#include "stock/Prefs.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
-#include "stock/Gfiler.h"
-#include "stock/Prefs.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -187,6 +188,10 @@ void OpenLabelFile(TMQMainScreen& W, const AnsiString& FileName)
         panel->ClearObjects();
         W.LoadDefaultTemplateValues();
         W.CurrentFileName.clear();
+        // The objects already removed must not stay on the screen behind the message.
+        panel->Repaint();
+        if (W.LabelPanelHost)
+            W.LabelPanelHost->repaint();
         Inform("Unable to open " + FileName + ". Possibly corrupted, posibly not a Marquetel file");
     }
     W.SetChangesMade(false);

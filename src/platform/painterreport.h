@@ -4,6 +4,7 @@
 #include "platform/report.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -101,9 +102,12 @@ private:
     std::unique_ptr<QPainter> FPainter;
 };
 
-// A system print queue. The device origin is the printable area's corner, as on paper. Raises
-// EReportError naming the printer when the queue is not known (construction) or refuses the job
-// (start of the run).
+// The page size of a paper code (Letter for codes without their own size).
+QPageSize PageSizeFor(int PaperCode);
+
+// A system print queue (its code is in printers.cpp, with the widgets part of the platform). The
+// device origin is the printable area's corner, as on paper. Raises EReportError naming the
+// printer when the queue is not known (construction) or refuses the job (start of the run).
 class TPrinterReport : public TPainterReport {
 public:
     explicit TPrinterReport(const AnsiString& PrinterName);

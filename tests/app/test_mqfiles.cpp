@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using Strings = std::vector<AnsiString>;
@@ -64,7 +66,6 @@ protected:
             return mrOk;
         });
         TMQMainScreen::Hooks() = TMainScreenHooks();
-        RegisterTextLabel();
         InstallFileCommands();
     }
     void TearDown() override
@@ -198,6 +199,35 @@ TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)
     Shown.clear();
     W->OpenLabelFile(PathOf("gone.mq"));
     EXPECT_EQ(Shown.size(), 1u);
+}
+
+// The removed objects stayed drawn behind the message until it was closed.
+TEST_F(FileCommands, DamagedFileRepaintsThePanelBeforeTheMessage)
+{
+    Start();
+    QFile f(Dir.filePath("bad.mq"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x01TPF0\x04TFoo\x01X\x00\x00\x00", 14));
+    f.close();
+    TGPLabel* l = AddLabel(5, 5, "ink");
+    l->SetBackColor(0x000000);
+    l->SetTransparent(false);
+    W->LabelPanel->Repaint();
+    Application->ProcessMessages();
+    const QImage& store = *W->LabelPanel->Store();
+    ASSERT_EQ(store.pixel(8, 8) & 0xFFFFFF, 0x000000u);
+
+    std::optional<QRgb> shown;
+    bool clean = false;
+    Application->SetMessageBoxHandler([&](const AnsiString&, const AnsiString&, int) {
+        shown = store.pixel(8, 8) & 0xFFFFFF;
+        clean = W->LabelPanel->DirtyRegion().isEmpty();
+        return IDOK;
+    });
+    W->OpenLabelFile(PathOf("bad.mq"));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, 0xFFFFFFu);
+    EXPECT_TRUE(clean);
 }
 
 TEST_F(FileCommands, DesignExtensionInAnyLetterCase)

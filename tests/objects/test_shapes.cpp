@@ -52,8 +52,6 @@ class Shapes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterLabelShapes();
-        RegisterLineShape();
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());

@@ -61,7 +61,6 @@ class SuperShape : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterSuperShape();
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());

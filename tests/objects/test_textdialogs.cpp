@@ -2,6 +2,7 @@
 #include "objects/text/ColDrop.h"
 #include "objects/text/Gf3d.h"
 #include "objects/text/Ggettext.h"
+#include "objects/text/Gmlted.h"
 #include "objects/text/Gplabel.h"
 
 #include "platform/application.h"
@@ -93,6 +94,35 @@ protected:
 
     std::unique_ptr<TComponent> Owner;
 };
+
+// Dialogs without border icons ask for a title bar without boxes, and only the editor resizes.
+TEST_F(TextDialogs, DialogBordersHaveNoMinimiseOrMaximiseAndOnlyTheEditorResizes)
+{
+    struct Seen {
+        Qt::WindowFlags Flags;
+        bool Fixed;
+    };
+    std::vector<Seen> seen;
+    Application->SetModalHandler([&](QDialog& D) {
+        seen.push_back({ D.windowFlags(), D.minimumSize() == D.maximumSize() });
+        return mrCancel;
+    });
+    AnsiString text = "x";
+    EditLabelText(text);
+    Edit3DEffects(NewLabel());
+    std::vector<AnsiString> lines { "a" };
+    TFont font;
+    EditMultiLineText(lines, font);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.Flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(s.Flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(s.Flags & Qt::WindowTitleHint);
+    }
+    EXPECT_TRUE(seen[0].Fixed);
+    EXPECT_TRUE(seen[1].Fixed);
+    EXPECT_FALSE(seen[2].Fixed) << "the multi-line editor stays resizable";
+}
 
 TEST_F(TextDialogs, NewLabelOpensWithItsDefaults)
 {

@@ -530,3 +530,15 @@ TEST(Printers, PdfReportWritesAFileAndAnAbortedOneLeavesNone)
     EXPECT_TRUE(aborted->Aborted());
     EXPECT_FALSE(QFile::exists(dir.filePath("aborted.pdf")));
 }
+
+// Qt keeps another printer for a name it does not know; the report refuses instead of printing
+// there, and says which printer it could not use.
+TEST(Printers, UnknownQueueNameIsRefusedWithItsName)
+{
+    try {
+        TPrinterReport report("No Such Queue 1f3a");
+        FAIL() << "a report on an unknown queue was made";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(std::string(e.what()), "The printer No Such Queue 1f3a is not available");
+    }
+}
