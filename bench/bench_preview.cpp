@@ -1,6 +1,7 @@
-// A 1000-page preview job (30 000 text labels on the default sheet, recorded for a 600 dpi
-// printer): time to record it, to open the first page and to page through to the last, in the
-// preview component and in the real window, with the memory it takes. Run from the build folder.
+// A 1000-page preview job (30 000 labels of a text and a counter, through the label loop on
+// the default sheet, recorded for a 600 dpi printer): time to record it, to open the first
+// page and to page through to the last, in the preview component and in the real window, with
+// the memory it takes. Run from the build folder.
 #include "sheetjob.h"
 
 #include "platform/application.h"

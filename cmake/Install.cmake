@@ -5,8 +5,13 @@ include(GNUInstallDirs)
 set(MQ_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/marquetel)
 
 install(TARGETS marquetel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The layers' shared libraries are the program's own: a private folder, found through the RPATH.
+set(MQ_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/marquetel)
+install(TARGETS platform_core platform_widgets core app LIBRARY DESTINATION ${MQ_INSTALL_LIBDIR})
+set_target_properties(marquetel PROPERTIES INSTALL_RPATH "$ORIGIN/../${MQ_INSTALL_LIBDIR}")
 if(TARGET marquetel-print)
     install(TARGETS marquetel-print RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set_target_properties(marquetel-print PROPERTIES INSTALL_RPATH "$ORIGIN/../${MQ_INSTALL_LIBDIR}")
 endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/help DESTINATION ${MQ_INSTALL_DATADIR})
@@ -34,6 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Libraries from the binaries themselves; the fonts the program draws with by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-symbola, fonts-wine, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_GENERATOR DEB)

@@ -4,16 +4,11 @@
 #include "app/Mqlayout.h"
 #include "app/Mqprint.h"
 #include "app/Splash.h"
-#include "objects/shapes/Glines.h"
-#include "objects/shapes/Glshapes.h"
-#include "objects/shapes/Gsshape.h"
-#include "objects/text/Gpclabel.h"
-#include "objects/text/Gplabel.h"
-#include "objects/text/Gpmlabel.h"
-#include "objects/text/Gpslabel.h"
+#include "objects/Objkinds.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
+#include "platform/widgetdefaults.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,6 +26,7 @@ int main(int argc, char** argv)
     }
     Application->SetTitle("Marquetel II");
     InitPlatformFonts();
+    InstallWidgetDefaults();
     BusyCursor();
 
     // The main window frees the splash at the end of its first activation.
@@ -44,14 +40,8 @@ int main(int argc, char** argv)
     InstallFileCommands();
     InstallLayoutCommands();
     InstallPrintCommands();
-    // Object kinds a design may hold (their units are not otherwise linked in).
-    RegisterTextLabel();
-    RegisterCounterLabel();
-    RegisterMultiLineLabel();
-    RegisterSymbolLabel();
-    RegisterLabelShapes();
-    RegisterLineShape();
-    RegisterSuperShape();
+    // Object kinds a design may hold.
+    RegisterObjectKinds();
     TMQMainScreen main;
     main.SetSplash(splash);
     if (args.size() == 2)

@@ -4,17 +4,14 @@
 #include "platform/ansi.h"
 #include "platform/screen.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -29,58 +26,6 @@ std::function<uint32_t()> TickSource;
 std::function<TShiftState()> KeyboardSource;
 std::function<TPoint()> CursorPosSource;
 TPoint LastCursorPos;
-
-int ShowRealMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
-{
-    QMessageBox box;
-    box.setText(AnsiToQString(Text));
-    box.setWindowTitle(AnsiToQString(Caption));
-    switch (Flags & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    struct Choice {
-        const char* Label;
-        QMessageBox::ButtonRole Role;
-        int Code;
-    };
-    std::vector<Choice> choices;
-    switch (Flags & 0x0F) {
-    case MB_OKCANCEL: choices = {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
-    case MB_ABORTRETRYIGNORE:
-        choices = {{"&Abort", QMessageBox::RejectRole, IDABORT},
-                   {"&Retry", QMessageBox::AcceptRole, IDRETRY},
-                   {"&Ignore", QMessageBox::AcceptRole, IDIGNORE}};
-        break;
-    case MB_YESNOCANCEL:
-        choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
-        break;
-    case MB_YESNO: choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}}; break;
-    case MB_RETRYCANCEL: choices = {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
-    default: choices = {{"OK", QMessageBox::AcceptRole, IDOK}}; break;
-    }
-    std::vector<QPushButton*> buttons;
-    for (const Choice& c : choices)
-        buttons.push_back(box.addButton(QString::fromLatin1(c.Label), c.Role));
-    size_t def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
-    box.setDefaultButton(buttons[std::min(def, buttons.size() - 1)]);
-    // Escape answers Cancel when there is one, OK for a lone OK, nothing for Yes/No.
-    for (size_t i = 0; i < choices.size(); ++i)
-        if (choices[i].Code == IDCANCEL || (choices.size() == 1))
-            box.setEscapeButton(buttons[i]);
-    box.exec();
-    for (size_t i = 0; i < choices.size(); ++i)
-        if (box.clickedButton() == buttons[i])
-            return choices[i].Code;
-    // Closed another way: the escape answer, as the original box does.
-    for (const Choice& c : choices)
-        if (c.Code == IDCANCEL)
-            return IDCANCEL;
-    return choices.front().Code == IDOK ? IDOK : IDNO;
-}
 
 // 32 x 32 cursor shapes drawn with a black outline on white, hot spot given.
 QCursor DrawnCursor(const QPainterPath& Shape, QPoint HotSpot)
@@ -134,16 +79,6 @@ QPainterPath MagnifierShape()
 
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
-
-int ModalResultOf(const QDialog& Dialog)
-{
-    int r = Dialog.result();
-    if (r == QDialog::Accepted)
-        return mrOk;
-    if (r == QDialog::Rejected)
-        return mrCancel;
-    return r;
-}
 
 void TApplication::PostMessage(TControl* Target, uint32_t Msg, uintptr_t WParam, intptr_t LParam)
 {
@@ -232,23 +167,26 @@ int TApplication::RunModal(QDialog& Dialog)
 {
     if (FModalHandler)
         return FModalHandler(Dialog);
-    Dialog.exec();
-    return ModalResultOf(Dialog);
+    if (FDefaultModalHandler)
+        return FDefaultModalHandler(Dialog);
+    return mrCancel;
 }
 
 int TApplication::ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags)
 {
     if (FMessageBoxHandler)
         return FMessageBoxHandler(Text, Caption, Flags);
-    return ShowRealMessageBox(Text, Caption, Flags);
+    if (FDefaultMessageBoxHandler)
+        return FDefaultMessageBoxHandler(Text, Caption, Flags);
+    return (Flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;
 }
 
 void TApplication::Beep()
 {
     if (FBeepHandler)
         FBeepHandler();
-    else
-        QApplication::beep();
+    else if (FDefaultBeepHandler)
+        FDefaultBeepHandler();
 }
 
 void TApplication::HelpContext(int Context)
@@ -363,6 +301,7 @@ QCursor TScreen::Cursors(TCursor Index) const
 
 void TScreen::SetCursors(TCursor Index, const QCursor& Value)
 {
+    FCustomResource.erase(Index);
     FCustom[Index] = Value;
     if (FOverridden && Index == FCursor)
         QGuiApplication::changeOverrideCursor(Value);
@@ -370,10 +309,16 @@ void TScreen::SetCursors(TCursor Index, const QCursor& Value)
 
 void TScreen::LoadCursorResource(TCursor Index, const AnsiString& ResourceName)
 {
+    // Every selection handle loads the same two cursors: they are drawn once.
+    if (auto it = FCustomResource.find(Index);
+        it != FCustomResource.end() && it->second == ResourceName)
+        return;
     bool found = false;
     QCursor c = CursorResource(ResourceName, &found);
-    if (found)
+    if (found) {
         SetCursors(Index, c);
+        FCustomResource[Index] = ResourceName;
+    }
 }
 
 QCursor CursorResource(const AnsiString& ResourceName, bool* Found)

@@ -52,7 +52,8 @@ constexpr int mrNo = 7;
 constexpr int HELP_CONTEXT = 1;
 constexpr int HELP_CONTENTS = 3;
 
-// The dialog's result as a modal result: accepted = mrOk, rejected = mrCancel, else its code.
+// The dialog's result as a modal result: accepted = mrOk, rejected = mrCancel, else its code
+// (platform widgets, platform/widgetdefaults.cpp).
 int ModalResultOf(const QDialog& Dialog);
 
 // The program-wide services of the original platform's application object.
@@ -82,6 +83,15 @@ public:
     void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
     void Beep();
     void SetBeepHandler(std::function<void()> Handler) { FBeepHandler = std::move(Handler); }
+    // What shows dialogs, boxes and beeps when no handler is set: Qt's widgets, installed by
+    // InstallWidgetDefaults (platform/widgetdefaults.h). Without them a dialog answers
+    // mrCancel, a box its escape answer and a beep is silent.
+    void SetDefaultHandlers(TModalHandler Modal, TMessageBoxHandler Box, std::function<void()> Beep)
+    {
+        FDefaultModalHandler = std::move(Modal);
+        FDefaultMessageBoxHandler = std::move(Box);
+        FDefaultBeepHandler = std::move(Beep);
+    }
 
     const AnsiString& HelpFile() const { return FHelpFile; }
     void SetHelpFile(const AnsiString& Value) { FHelpFile = Value; }
@@ -122,6 +132,9 @@ private:
     TModalHandler FModalHandler;
     TMessageBoxHandler FMessageBoxHandler;
     std::function<void()> FBeepHandler;
+    TModalHandler FDefaultModalHandler;
+    TMessageBoxHandler FDefaultMessageBoxHandler;
+    std::function<void()> FDefaultBeepHandler;
     THelpHandler FHelpHandler;
     AnsiString FHelpFile;
     AnsiString FTitle;
@@ -150,6 +163,8 @@ public:
 private:
     TCursor FCursor = crDefault;
     std::map<TCursor, QCursor> FCustom;
+    // The resource each slot was loaded from, so that loading it again draws nothing.
+    std::map<TCursor, AnsiString> FCustomResource;
     bool FOverridden = false;
 };
 

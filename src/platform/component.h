@@ -4,6 +4,7 @@
 #include "platform/types.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class TComponentStateFlag : uint32_t {
@@ -34,6 +35,8 @@ public:
     TComponent* Components(int Index) const { return FComponents.at(static_cast<size_t>(Index)); }
     // Case-insensitive, as component names are on the original platform.
     TComponent* FindComponent(const AnsiString& AName) const;
+    // The smallest N in From..To for which Prefix followed by N names no owned component, or -1.
+    int FirstFreeNumberedName(const AnsiString& Prefix, int From, int To) const;
 
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
@@ -51,10 +54,16 @@ protected:
     friend class TLoadedAccess;
 
 private:
+    struct TNameIndex;
+    void NameAdded(TComponent* AComponent);
+    void NameRemoved(TComponent* AComponent);
+
     TComponent* FOwner = nullptr;
     AnsiString FName;
     std::vector<TComponent*> FComponents;
     uint32_t FState = 0;
+    // The owned components by lower-case name, made with the first named one.
+    mutable std::unique_ptr<TNameIndex> FNameIndex;
 };
 
 // Lets a reader call the protected Loaded of a component it has just read.

@@ -43,10 +43,7 @@ TRect FromQRect(const QRect& r)
     return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-bool IsWinControl(const TControl* c)
-{
-    return dynamic_cast<const TWinControl*>(c) != nullptr;
-}
+bool IsWinControl(const TControl* c) { return c->IsWindowed(); }
 
 // True when c is Ancestor or lies inside it.
 bool IsInside(const TControl* c, const TControl* Ancestor)
@@ -159,6 +156,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    if (FParent && FIndex >= 0)
+        FParent->FChildBounds[static_cast<size_t>(FIndex)] = BoundsRect();
     Invalidate();
     if (!Loading() && !Reading())
         Perform(WM_WINDOWPOSCHANGED, 0, 0);
@@ -310,14 +309,13 @@ void TControl::BringToFront()
 {
     if (!FParent)
         return;
-    auto& list = FParent->FControls;
-    std::erase(list, this);
-    if (IsWinControl(this)) {
-        list.push_back(this);
-    } else {
-        auto firstWin = std::find_if(list.begin(), list.end(), IsWinControl);
-        list.insert(firstWin, this);
-    }
+    TWinControl* p = FParent;
+    auto& list = p->FControls;
+    const size_t from = static_cast<size_t>(FIndex);
+    list.erase(list.begin() + FIndex);
+    const size_t to = p->InsertPosition(this);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), this);
+    p->ReindexFrom(std::min(from, to));
     Invalidate();
 }
 
@@ -325,14 +323,16 @@ void TControl::SendToBack()
 {
     if (!FParent)
         return;
-    auto& list = FParent->FControls;
-    std::erase(list, this);
-    if (IsWinControl(this)) {
-        auto firstWin = std::find_if(list.begin(), list.end(), IsWinControl);
-        list.insert(firstWin, this);
-    } else {
-        list.insert(list.begin(), this);
-    }
+    TWinControl* p = FParent;
+    auto& list = p->FControls;
+    const size_t from = static_cast<size_t>(FIndex);
+    list.erase(list.begin() + FIndex);
+    size_t to = 0;
+    if (IsWinControl(this))
+        for (to = list.size(); to > 0 && IsWinControl(list[to - 1]);)
+            --to;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), this);
+    p->ReindexFrom(std::min(from, to));
     Invalidate();
 }
 
@@ -534,6 +534,7 @@ TCanvas* TGraphicControl::Canvas()
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>())
 {
+    FIsWinControl = true;
     SetColor(clBtnFace);
 }
 
@@ -553,22 +554,37 @@ TWinControl::~TWinControl()
 
 int TWinControl::IndexOfControl(const TControl* Control) const
 {
-    auto it = std::find(FControls.begin(), FControls.end(), Control);
-    return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
+    return Control && Control->FParent == this ? Control->FIndex : -1;
+}
+
+size_t TWinControl::InsertPosition(const TControl* Control) const
+{
+    // Windowed children always stack above the graphic ones; they are few and at the end.
+    size_t i = FControls.size();
+    if (!IsWinControl(Control))
+        while (i > 0 && IsWinControl(FControls[i - 1]))
+            --i;
+    return i;
+}
+
+void TWinControl::ReindexFrom(size_t Index)
+{
+    FChildBounds.resize(FControls.size());
+    for (size_t i = Index; i < FControls.size(); ++i) {
+        FControls[i]->FIndex = static_cast<int>(i);
+        FChildBounds[i] = FControls[i]->BoundsRect();
+    }
+    ++FControlListVersion;
 }
 
 void TWinControl::InsertControl(TControl* Control)
 {
     if (Control->FParent)
         Control->FParent->RemoveControl(Control);
-    // Windowed children always stack above the graphic ones.
-    if (IsWinControl(Control)) {
-        FControls.push_back(Control);
-    } else {
-        auto firstWin = std::find_if(FControls.begin(), FControls.end(), IsWinControl);
-        FControls.insert(firstWin, Control);
-    }
+    const size_t at = InsertPosition(Control);
+    FControls.insert(FControls.begin() + static_cast<std::ptrdiff_t>(at), Control);
     Control->FParent = this;
+    ReindexFrom(at);
     // A former root no longer paints on its own.
     if (auto* w = dynamic_cast<TWinControl*>(Control))
         Application->RootGone(w);
@@ -584,8 +600,11 @@ void TWinControl::RemoveControl(TControl* Control)
     Control->InvalidateShownArea();
     if (TWinControl* root = Root())
         root->ChildGone(Control);
-    std::erase(FControls, Control);
+    const auto at = static_cast<size_t>(Control->FIndex);
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(at));
     Control->FParent = nullptr;
+    Control->FIndex = -1;
+    ReindexFrom(at);
 }
 
 void TWinControl::ChildGone(TControl* Control)
@@ -683,8 +702,31 @@ void TWinControl::InvalidateRootRect(const TRect& R)
     TRect r = Intersect(R, ClientRect());
     if (r.IsEmpty())
         return;
-    FDirty += ToQRect(r);
+    FDirtyRects.push_back(ToQRect(r));
     Application->RootDirty(this);
+}
+
+const QRegion& TWinControl::DirtyRegion() const
+{
+    if (FDirtyRects.empty())
+        return FDirty;
+    // Pairwise unions: each rectangle takes part in a logarithmic number of merges.
+    std::vector<QRegion> parts;
+    parts.reserve(FDirtyRects.size() + 1);
+    parts.emplace_back(FDirty);
+    for (const QRect& r : FDirtyRects)
+        parts.emplace_back(r);
+    FDirtyRects.clear();
+    while (parts.size() > 1) {
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+            parts[n++] = parts[i].united(parts[i + 1]);
+        if (parts.size() % 2 == 1)
+            parts[n++] = std::move(parts.back());
+        parts.resize(n);
+    }
+    FDirty = std::move(parts.front());
+    return FDirty;
 }
 
 TRect TWinControl::VisibleRootRect() const
@@ -715,7 +757,7 @@ void TWinControl::PaintDirty()
         return;
     }
     Application->RootGone(this);
-    if (FDirty.isEmpty() || FPainting)
+    if (DirtyRegion().isEmpty() || FPainting)
         return;
     QImage* store = Store();
     QRegion region = FDirty;
@@ -762,20 +804,32 @@ void TWinControl::PaintTree(const TRect& Clip)
     Paint();
     // Copy: a Paint may reorder or remove children.
     std::vector<TControl*> children = FControls;
-    for (TControl* c : children) {
-        if (IsWinControl(c) || !c->Visible() || IndexOfControl(c) < 0)
-            continue;
-        TRect r = Offset(c->ClientRect(), c->RootOffset());
-        if (Intersect(r, Clip).IsEmpty())
-            continue;
+    // Windowed children stack above all graphic ones.
+    size_t graphicEnd = children.size();
+    while (graphicEnd > 0 && IsWinControl(children[graphicEnd - 1]))
+        --graphicEnd;
+    const uint64_t version = FControlListVersion;
+    const TPoint origin = RootOffset();
+    for (size_t i = 0; i < graphicEnd; ++i) {
+        TControl* c = children[i];
+        if (FControlListVersion == version) {
+            // The list is as copied: the bounds array answers without touching the child.
+            if (Intersect(Offset(FChildBounds[i], origin), Clip).IsEmpty() || !c->Visible())
+                continue;
+        } else {
+            if (!c->Visible() || IndexOfControl(c) < 0)
+                continue;
+            if (Intersect(Offset(c->ClientRect(), c->RootOffset()), Clip).IsEmpty())
+                continue;
+        }
         auto* g = static_cast<TGraphicControl*>(c);
         g->Canvas()->RemoveClipRgn();
         TTextBatch batch(*g->Canvas());
         g->Paint();
     }
-    for (TControl* c : children)
-        if (IsWinControl(c) && IndexOfControl(c) >= 0)
-            static_cast<TWinControl*>(c)->PaintTree(Clip);
+    for (size_t i = graphicEnd; i < children.size(); ++i)
+        if (IndexOfControl(children[i]) >= 0)
+            static_cast<TWinControl*>(children[i])->PaintTree(Clip);
 }
 
 void TWinControl::EraseBackground(TCanvas& ACanvas)

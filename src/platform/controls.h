@@ -174,6 +174,8 @@ public:
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
+    // A windowed control (TWinControl), without a cast.
+    bool IsWindowed() const { return FIsWinControl; }
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
@@ -276,6 +278,9 @@ private:
     AnsiString FHint;
     TColor FColor;
     std::unique_ptr<TFont> FFont;
+    // Kept by the parent: the position in its list, and whether this is a windowed control.
+    int FIndex = -1;
+    bool FIsWinControl = false;
 };
 
 // A windowless control: it paints on its parent's backing store, through its own canvas whose
@@ -308,6 +313,8 @@ public:
     int IndexOfControl(const TControl* Control) const;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
+    // Changes with every insertion, removal or reordering of the children.
+    uint64_t ControlListVersion() const { return FControlListVersion; }
 
     // The child at client point P: windowed children front first, then graphic ones front first.
     TControl* ControlAtPos(TPoint P, bool AllowDisabled = false, bool AllowWinControls = true) const;
@@ -320,7 +327,7 @@ public:
 
     // Root only: the store, its pending dirty region (root coordinates), painting it.
     QImage* Store();
-    const QRegion& DirtyRegion() const { return FDirty; }
+    const QRegion& DirtyRegion() const;
     void InvalidateRootRect(const TRect& R);
     // Paints the dirty region of this tree now: each windowed control's background and Paint,
     // its graphic children back to front, then its windowed children.
@@ -368,12 +375,22 @@ private:
     void RouteMouse(uint32_t Msg, TShiftState Shift, TPoint RootPoint);
     void TrackMouse(TPoint RootPoint);
     void ChildGone(TControl* Control);
+    // Where a new child goes: windowed children after all graphic ones.
+    size_t InsertPosition(const TControl* Control) const;
+    void ReindexFrom(size_t Index);
 
     std::vector<TControl*> FControls;
+    // The children's bounds by position, so that a paint finds what it touches without
+    // visiting every child.
+    std::vector<TRect> FChildBounds;
+    uint64_t FControlListVersion = 0;
     std::unique_ptr<TCanvas> FCanvas;
     // Root only.
     std::unique_ptr<QImage> FStore;
-    QRegion FDirty;
+    // Dirty rectangles not yet merged into FDirty: merged in a balanced way when needed, as
+    // adding one rectangle at a time to a region of many costs the region's size each time.
+    mutable QRegion FDirty;
+    mutable std::vector<QRect> FDirtyRects;
     bool FPainting = false;
     TRect FPaintClip;
     TControl* FMouseControl = nullptr;

@@ -8,6 +8,7 @@
 namespace {
 
 TPopupMenu::TPopupHandler PopupHandler;
+TPopupMenu::TPopupHandler DefaultPopupHandler;
 
 } // namespace
 
@@ -133,7 +134,8 @@ void TPopupMenu::Popup(int X, int Y)
         OnPopup(this);
     // A menu takes the mouse from whatever control held it.
     ReleaseCapture();
-    TMenuItem* chosen = PopupHandler ? PopupHandler(*this, FPopupPoint) : ShowPopupMenu(*this, FPopupPoint);
+    TPopupHandler& show = PopupHandler ? PopupHandler : DefaultPopupHandler;
+    TMenuItem* chosen = show ? show(*this, FPopupPoint) : nullptr;
     if (chosen && chosen->Enabled() && !chosen->IsLine())
         Application->PostCall(chosen, [chosen] { chosen->Click(); });
 }
@@ -141,6 +143,11 @@ void TPopupMenu::Popup(int X, int Y)
 void TPopupMenu::SetPopupHandler(TPopupHandler Handler)
 {
     PopupHandler = std::move(Handler);
+}
+
+void TPopupMenu::SetDefaultPopupHandler(TPopupHandler Handler)
+{
+    DefaultPopupHandler = std::move(Handler);
 }
 
 TMenuItem* FindItemByCaption(const TMenuItem* Root, const AnsiString& Caption)

@@ -114,6 +114,9 @@ public:
 
     // Replaces the Qt menu: tests record the popup and answer with the item to pick (or nullptr).
     static void SetPopupHandler(TPopupHandler Handler);
+    // What shows the menu without a test handler: the Qt adapter (ShowPopupMenu), installed by
+    // InstallWidgetDefaults. Without it no menu shows and nothing is picked.
+    static void SetDefaultPopupHandler(TPopupHandler Handler);
 
 private:
     TPoint FPopupPoint;
@@ -124,8 +127,8 @@ private:
 TMenuItem* FindItemByCaption(const TMenuItem* Root, const AnsiString& Caption);
 TMenuItem* FindItemByCaption(const TMenu& Menu, const AnsiString& Caption);
 
-// The adapter (menuadapter.cpp): shows the model as a QMenu at a screen point and returns the
-// picked item, or nullptr when the menu was closed.
+// The adapter (menuadapter.cpp, platform widgets): shows the model as a QMenu at a screen point and
+// returns the picked item, or nullptr when the menu was closed.
 TMenuItem* ShowPopupMenu(TPopupMenu& Menu, TPoint ScreenPoint);
 // Fills Menu with the visible items below Item; submenus refill themselves each time they open.
 void FillQMenu(QMenu* Menu, TMenuItem* Item);

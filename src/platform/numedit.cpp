@@ -106,7 +106,7 @@ void TNumEdit::FinishEditing()
     const std::string t = text().toStdString();
     long double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || t.back() == '.')
         setText(FormatValue(FValue));
     if (OnExit)
         OnExit();

@@ -3,7 +3,9 @@
 
 #include "platform/report.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -49,9 +51,17 @@ private:
     // Sets pen and brush (and the raster operation) for a figure; false when nothing shows.
     bool ApplyTools(QPainter& P, bool Outline, bool Fill);
     void ApplyClip(QPainter& P);
+    // Puts the report's clip back after upright text left its own clip rectangle in place.
+    void EndTextClip(QPainter& P);
 
     QTransform FBase;
     TPoint FPosition;
+    // The Qt font of the last text and its ascent, made again when the report font changes.
+    std::optional<QFont> FTextFont;
+    TReportFont FTextFontKey;
+    int FTextFontDpi = 0;
+    qreal FTextAscent = 0;
+    bool FTextClipped = false;
     std::vector<QPainterPath> FRegions;
     std::optional<QPainterPath> FClip;
 };
@@ -101,9 +111,12 @@ private:
     std::unique_ptr<QPainter> FPainter;
 };
 
-// A system print queue. The device origin is the printable area's corner, as on paper. Raises
-// EReportError naming the printer when the queue is not known (construction) or refuses the job
-// (start of the run).
+// The page size of a paper code (Letter for codes without their own size).
+QPageSize PageSizeFor(int PaperCode);
+
+// A system print queue (its code is in printers.cpp, with the widgets part of the platform). The
+// device origin is the printable area's corner, as on paper. Raises EReportError naming the
+// printer when the queue is not known (construction) or refuses the job (start of the run).
 class TPrinterReport : public TPainterReport {
 public:
     explicit TPrinterReport(const AnsiString& PrinterName);

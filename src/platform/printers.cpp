@@ -6,6 +6,8 @@
 #include "platform/painterreport.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
@@ -76,4 +78,92 @@ std::unique_ptr<TBaseReport> TFakePrinterProvider::CreateReport(const AnsiString
     auto recorder = std::make_unique<TPageRecorder>(Metrics);
     Jobs.push_back(recorder->SharedStream());
     return recorder;
+}
+
+// --- the report on a system printer (TPrinterReport, declared in painterreport.h)
+
+namespace {
+
+TDeviceMetrics PrinterMetrics(QPrinter& Printer)
+{
+    TDeviceMetrics m;
+    int res = Printer.resolution() > 0 ? Printer.resolution() : 600;
+    m.XDPI = m.YDPI = res;
+    QRect full = Printer.pageLayout().fullRectPixels(res);
+    QRect paint = Printer.pageLayout().paintRectPixels(res);
+    m.PageWidth = full.width();
+    m.PageHeight = full.height();
+    m.LeftWaste = paint.left() - full.left();
+    m.TopWaste = paint.top() - full.top();
+    return m;
+}
+
+} // namespace
+
+TPrinterReport::TPrinterReport(const AnsiString& PrinterName)
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(PrinterName));
+    // Qt silently keeps another printer for a name it does not know; the job must not go there.
+    if (info.isNull())
+        throw EReportError(Format("The printer %s is not available", PrinterName));
+    FPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (FPrinter->printerName() != info.printerName())
+        throw EReportError(Format("The printer %s is not available", PrinterName));
+    FPrinterName = PrinterName;
+    FPrinter->setFullPage(false);
+    SetMetrics(PrinterMetrics(*FPrinter));
+}
+
+TPrinterReport::~TPrinterReport()
+{
+    if (FPainter)
+        DoAbortDoc();
+}
+
+void TPrinterReport::DoPaperChanged()
+{
+    // Codes the printer does not know leave its paper as it is.
+    if (Paper() == dmPaperLetter || Paper() == dmPaperA4 || Paper() == dmPaperA5)
+        FPrinter->setPageSize(PageSizeFor(Paper()));
+    if (Orientation() != poDefault)
+        FPrinter->setPageOrientation(
+            Orientation() == poLandScape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SetMetrics(PrinterMetrics(*FPrinter));
+}
+
+void TPrinterReport::DoBeginDoc()
+{
+    TPainterReport::DoBeginDoc();
+    FPrinter->setDocName(AnsiToQString(Title));
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FPrinter.get())) {
+        FPainter.reset();
+        throw EReportError(Format("The printer %s did not accept the job", FPrinterName));
+    }
+    SetMetrics(PrinterMetrics(*FPrinter));
+    StartPainter(*FPainter, QTransform());
+}
+
+void TPrinterReport::DoEndDoc()
+{
+    if (FPainter)
+        FPainter->end();
+    FPainter.reset();
+}
+
+void TPrinterReport::DoAbortDoc()
+{
+    if (FPainter) {
+        FPrinter->abort();
+        FPainter->end();
+        FPainter.reset();
+    }
+}
+
+void TPrinterReport::DoNewPage()
+{
+    if (!FPainter)
+        return;
+    FPrinter->newPage();
+    StartPainter(*FPainter, QTransform());
 }

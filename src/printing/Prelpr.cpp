@@ -39,9 +39,10 @@
 
 namespace {
 
+// The platform's display of an error that ends a command.
 void ShowError(const AnsiString& Text)
 {
-    Application->ShowMessageBox(Text, "Error", MB_OK | MB_ICONERROR);
+    Application->ShowException(Text);
 }
 
 void InformUser(const AnsiString& Text)

@@ -118,7 +118,7 @@ public:
         report->UpdateStatus();
         report->StatusLabel = nullptr;
         if (FFailed) {
-            Application->ShowMessageBox(error, "Error", MB_OK | MB_ICONERROR);
+            Application->ShowException(error);
             return;
         }
         if (!print && !Loop.Aborted() && !Loop.Stopped())

@@ -104,12 +104,10 @@ void TGLabelObjectFiler::WriteObjectList(TValueWriter& Writer, const std::vector
 
 AnsiString TGLabelObjectFiler::UniqueComponentName(const TComponent* Owner, const AnsiString& StoredName)
 {
-    for (int n = 0; n <= 1000; ++n) {
-        AnsiString name = "Component" + std::to_string(n);
-        if (!Owner || !Owner->FindComponent(name))
-            return name;
-    }
-    return StoredName;
+    if (!Owner)
+        return "Component0";
+    const int n = Owner->FirstFreeNumberedName("Component", 0, 1000);
+    return n >= 0 ? "Component" + std::to_string(n) : StoredName;
 }
 
 TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent* Owner, TWinControl* Parent)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "surface/Lblshape.h"
 
 // A string field with a maximum length: longer values are cut when assigned.
 template <size_t N>
@@ -85,7 +86,6 @@ Double GutterOffset(int32_t Index, int32_t Count, Double Gutter);
 // "USER DEFINED" (exactly) shows as "User Defined Label Layout".
 AnsiString LayoutCaption(const AnsiString& TemplateName);
 
-enum TLabelShapeType { lsRectangle = 0, lsRoundRect = 1, lsEllipse = 2 };
 // "RR", "SR", "EL"; false for any other code.
 bool ShapeFromCode(const AnsiString& Code, TLabelShapeType& Shape);
 

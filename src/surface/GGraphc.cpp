@@ -19,7 +19,7 @@ TGGraphicControl::~TGGraphicControl()
 {
     // A selected object that is freed must not stay in the selection as a dangling entry.
     if (TGBasePanel* p = Panel(); p && !p->Destroying())
-        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0)
+        if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this))
             h->Deselect(this);
 }
 
@@ -89,8 +89,11 @@ void TGGraphicControl::NotifyLabelChanged()
 
 void TGGraphicControl::RequestHandleRefit()
 {
-    if (TGBasePanel* p = Panel())
+    // One refit serves every object moved before it runs (a drop or nudge of the selection).
+    if (TGBasePanel* p = Panel(); p && !p->RefitPending()) {
+        p->SetRefitPending(true);
         Application->PostMessage(p, WM_REFITHANDLE, 0, reinterpret_cast<intptr_t>(p));
+    }
 }
 
 void TGGraphicControl::DrawGrabSquares()
@@ -99,7 +102,7 @@ void TGGraphicControl::DrawGrabSquares()
     if (!p)
         return;
     TGHandle* h = p->SelectionHandle();
-    if (!h || h->IndexOfSelected(this) < 0)
+    if (!h || !h->IsSelected(this))
         return;
     bool single = h->SelectedCount() == 1;
     TCanvas* c = p->Canvas();
@@ -159,8 +162,10 @@ void TGGraphicControl::SetZoom(Single Value)
     const TRect base = BaseBounds();
     const Extended z = Value;
     auto zoom = [z](int V) { return static_cast<int>(Round(V * z)); };
-    SetBounds(zoom(base.Left), zoom(base.Top), zoom(base.Width()), zoom(base.Height()));
+    // The new zoom is in force while the new bounds arrive: objects that fit or wrap to their
+    // box in BoundsChanged measure in the font of the zoom these bounds belong to.
     Zoom = Value;
+    SetBounds(zoom(base.Left), zoom(base.Top), zoom(base.Width()), zoom(base.Height()));
     // What the object fits to its box in answer to the new bounds belongs to the view.
     FBaseZoom = Value;
     FBaseShown = BoundsRect();
@@ -232,7 +237,7 @@ void TGGraphicControl::CloneObject()
     copy->SetTop(Top() + 25);
     copy->BringToFront();
     if (TGBasePanel* p = Panel()) {
-        if (TGHandle* h = p->SelectionHandle(); h && h->IndexOfSelected(this) >= 0) {
+        if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this)) {
             h->Deselect(this);
             h->Select(copy);
         }

@@ -99,6 +99,8 @@ TGGraphicControl* TGHandle::SelectedObject(int Index) const
 
 int TGHandle::IndexOfSelected(const TGGraphicControl* Obj) const
 {
+    if (!IsSelected(Obj))
+        return -1;
     auto it = std::find(FSelection.begin(), FSelection.end(), Obj);
     return it == FSelection.end() ? -1 : static_cast<int>(it - FSelection.begin());
 }
@@ -121,7 +123,7 @@ void TGHandle::Select(TGGraphicControl* Obj)
     if (Obj && Obj->Unselectable)
         return;
     FMouseDownTick = GetTickCount();
-    if (!Obj || IndexOfSelected(Obj) >= 0)
+    if (!Obj || IsSelected(Obj))
         return;
     Screen->SetCursor(crHandGrab);
     // The squares of the objects already selected may change colour.
@@ -139,6 +141,59 @@ void TGHandle::Select(TGGraphicControl* Obj)
         FitBounds(newLeft, newTop, right - newLeft + 3, bottom - newTop + 3);
     }
     FSelection.push_back(Obj);
+    FSelected.insert(Obj);
+    FGrabPoint = 0;
+    Invalidate();
+    BringToFront();
+    SetMouseCapture(true);
+    FocusIfPossible();
+}
+
+void TGHandle::SelectObjects(const std::vector<TGGraphicControl*>& List)
+{
+    bool touched = false;
+    bool any = !FSelection.empty();
+    int l = Left(), t = Top(), w = Width(), h = Height();
+    std::vector<TGGraphicControl*> added;
+    for (TGGraphicControl* obj : List) {
+        if (obj && obj->Unselectable)
+            continue;
+        touched = true;
+        if (!obj || IsSelected(obj))
+            continue;
+        // Select's fitting, object by object.
+        if (!any) {
+            l = obj->Left() - 2;
+            t = obj->Top() - 2;
+            w = obj->Width() + 5;
+            h = obj->Height() + 5;
+            any = true;
+        } else {
+            const int nl = std::min(l, obj->Left() - 2);
+            const int nt = std::min(t, obj->Top() - 2);
+            const int right = std::max(l + w - 3, obj->Left() + obj->Width());
+            const int bottom = std::max(t + h - 3, obj->Top() + obj->Height());
+            l = nl;
+            t = nt;
+            w = right - nl + 3;
+            h = bottom - nt + 3;
+        }
+        FSelected.insert(obj);
+        added.push_back(obj);
+    }
+    if (touched)
+        FMouseDownTick = GetTickCount();
+    if (added.empty())
+        return;
+    Screen->SetCursor(crHandGrab);
+    Invalidate();
+    if (FSelection.empty()) {
+        FFeedbackRect = TRect();
+        SetEnabled(true);
+        Show();
+    }
+    FitBounds(l, t, w, h);
+    FSelection.insert(FSelection.end(), added.begin(), added.end());
     FGrabPoint = 0;
     Invalidate();
     BringToFront();
@@ -153,6 +208,7 @@ void TGHandle::Deselect(TGGraphicControl* Obj)
         auto it = std::find(FSelection.begin(), FSelection.end(), Obj);
         if (it != FSelection.end())
             FSelection.erase(it);
+        FSelected.erase(Obj);
     }
     if (FSelection.empty()) {
         FLocked = false;
@@ -181,6 +237,7 @@ void TGHandle::ClearSelection()
 {
     Invalidate();
     FSelection.clear();
+    FSelected.clear();
     FLocked = false;
     Hide();
     SetEnabled(false);
@@ -204,7 +261,9 @@ void TGHandle::Refit()
         maxBottom = std::max(maxBottom, o->Top() + o->Height());
     }
     FitBounds(minLeft - 2, minTop - 2, maxRight - minLeft + 6, maxBottom - minTop + 6);
-    Repaint();
+    // Refits run from the message queue, whose processing paints next: one paint however many
+    // messages and moves came before.
+    Invalidate();
 }
 
 void TGHandle::BringSelectionToFront()
@@ -609,9 +668,12 @@ void TGHandle::KeyUp(uint16_t& Key, TShiftState Shift)
     FNudging = false;
     const TRect r = FNudgeRect;
     SetBounds(r.Left - 2, r.Top - 2, r.Width() + 5, r.Height() + 5);
-    Repaint();
+    // The panel's repaint covers the handle: one paint for both.
+    Invalidate();
     if (p)
         p->Repaint();
+    else
+        Update();
 }
 
 void TGHandle::MouseLeave()

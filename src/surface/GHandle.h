@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/types.h"
 
+#include <unordered_set>
 #include <vector>
 
 class TGBasePanel;
@@ -47,6 +48,8 @@ public:
     void SetPanelMenu(TPopupMenu* Value) { FPanelMenu = Value; }
 
     void Select(TGGraphicControl* Obj);
+    // Select for each object of List in order, in one pass: the same selection, bounds and state.
+    void SelectObjects(const std::vector<TGGraphicControl*>& List);
     // Obj may be nullptr.
     void Deselect(TGGraphicControl* Obj);
     void ClearSelection();
@@ -54,6 +57,7 @@ public:
     // nullptr when Index is out of range.
     TGGraphicControl* SelectedObject(int Index) const;
     int IndexOfSelected(const TGGraphicControl* Obj) const;
+    bool IsSelected(const TGGraphicControl* Obj) const { return FSelected.count(Obj) != 0; }
     bool HasSelection() const { return !FSelection.empty(); }
     // Fits the handle around the selection (margins 2 left/top, 4 right/bottom) without moving
     // objects; the panel runs it on WM_REFITHANDLE.
@@ -109,6 +113,8 @@ private:
     void DrawNudgeRect();
 
     std::vector<TGGraphicControl*> FSelection;
+    // The same objects, for membership tests.
+    std::unordered_set<const TGGraphicControl*> FSelected;
     TPopupMenu* FPanelMenu = nullptr;
     TColor FSecondaryColor = 0x808080;
     bool FLocked = false;

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -256,22 +257,24 @@ void TGBasePanel::HookAllObjects()
     }
 }
 
-int TGBasePanel::ObjectCount() const
+const std::vector<TGGraphicControl*>& TGBasePanel::ObjectList() const
 {
-    int n = 0;
-    for (int i = 0; i < ControlCount(); ++i)
-        if (dynamic_cast<TGGraphicControl*>(Controls(i)))
-            ++n;
-    return n;
+    if (FObjectsVersion != ControlListVersion()) {
+        FObjects.clear();
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i)))
+                FObjects.push_back(obj);
+        FObjectsVersion = ControlListVersion();
+    }
+    return FObjects;
 }
+
+int TGBasePanel::ObjectCount() const { return static_cast<int>(ObjectList().size()); }
 
 TGGraphicControl* TGBasePanel::Objects(int Index) const
 {
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i)))
-            if (Index-- == 0)
-                return obj;
-    return nullptr;
+    const std::vector<TGGraphicControl*>& list = ObjectList();
+    return Index >= 0 && Index < int(list.size()) ? list[size_t(Index)] : nullptr;
 }
 
 void TGBasePanel::ClearObjects()
@@ -413,7 +416,10 @@ void TGBasePanel::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTALLKEYS; return;
-    case WM_REFITHANDLE: RefitHandle(); return;
+    case WM_REFITHANDLE:
+        FRefitPending = false;
+        RefitHandle();
+        return;
     default: TPanel::WndProc(Message);
     }
 }
@@ -566,8 +572,7 @@ void TGBasePanel::HandleMouseDown(TComponent*, TMouseButton Button, TShiftState 
     for (int i = int(list.size()) - 1; i >= 0; --i)
         if (shift && list[size_t(i)]->BoundsRect().Contains(p))
             list.erase(list.begin() + i);
-    for (TGGraphicControl* obj : list)
-        h->Select(obj);
+    h->SelectObjects(list);
     ProcessPending();
 }
 
@@ -627,18 +632,20 @@ void TGBasePanel::SelectInRect(TRect Band)
         for (int i = 0; i < h->SelectedCount(); ++i)
             list.push_back(h->SelectedObject(i));
     h->ClearSelection();
+    std::unordered_set<const TGGraphicControl*> listed(list.begin(), list.end());
     for (int i = ControlCount() - 1; i >= 0; --i) {
         auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i));
         if (!obj || !Overlaps(obj->BoundsRect(), Band))
             continue;
-        auto it = std::find(list.begin(), list.end(), obj);
-        if (it != list.end() && shift)
-            list.erase(it);
-        else if (it == list.end())
+        if (listed.count(obj) == 0) {
             list.push_back(obj);
+            listed.insert(obj);
+        } else if (shift) {
+            list.erase(std::find(list.begin(), list.end(), obj));
+            listed.erase(obj);
+        }
     }
-    for (TGGraphicControl* obj : list)
-        h->Select(obj);
+    h->SelectObjects(list);
 }
 
 // ---- Clipboard
@@ -652,12 +659,16 @@ void TGBasePanel::WriteClipboard(const std::function<void()>& Write)
 void TGBasePanel::DeleteSelectedObjects()
 {
     TGHandle* h = FSelectionHandle;
-    for (int i = h->SelectedCount() - 1; i >= 0; --i) {
-        TGGraphicControl* obj = h->SelectedObject(i);
-        if (!obj)
+    // The selection empties at once rather than object by object, each of which would fit the
+    // handle around all the others still selected.
+    std::vector<TGGraphicControl*> list;
+    for (int i = 0; i < h->SelectedCount(); ++i)
+        list.push_back(h->SelectedObject(i));
+    h->ClearSelection();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!*it)
             continue;
-        h->Deselect(obj);
-        delete obj;
+        delete *it;
         DoLabelChanged();
     }
 }
@@ -696,7 +707,7 @@ void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, int Code)
 {
     if (!Obj)
         return;
-    if (FSelectionHandle->IndexOfSelected(Obj) >= 0) {
+    if (FSelectionHandle->IsSelected(Obj)) {
         ClipboardCommand(Code);
         return;
     }
@@ -895,8 +906,7 @@ void TGBasePanel::SelectAllClick(TComponent*)
     if (ControlCount() == 0)
         return;
     FSelectionHandle->ClearSelection();
-    for (int i = 0; i < ObjectCount(); ++i)
-        FSelectionHandle->Select(Objects(i));
+    FSelectionHandle->SelectObjects(ObjectList());
 }
 
 void TGBasePanel::FontClick(TComponent*)

@@ -3,10 +3,11 @@
 
 #include "platform/controls.h"
 #include "platform/types.h"
-#include "stock/Labellay.h"
+#include "surface/Lblshape.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBaseReport;
 class TFont;
@@ -67,6 +68,9 @@ public:
     void SetLastPasteTick(uint32_t Value) { FLastPasteTick = Value; }
     const AnsiString& ClipboardFile() const { return FClipboardFile; }
     const AnsiString& TempFile() const { return FTempFile; }
+    // A WM_REFITHANDLE is queued and not yet handled.
+    bool RefitPending() const { return FRefitPending; }
+    void SetRefitPending(bool Value) { FRefitPending = Value; }
     bool PreviewRendering() const { return FPreviewRendering; }
     void SetPreviewRendering(bool Value) { FPreviewRendering = Value; }
 
@@ -180,6 +184,7 @@ private:
     bool FDrawOutline = false;
     bool FPrinting = false;
     bool FPreviewRendering = false;
+    bool FRefitPending = false;
     TLabelShapeType FShape = lsRoundRect;
     TGridSize FGridSize = gs4x4;
     bool FShowGrid = false;
@@ -197,6 +202,10 @@ private:
     std::unique_ptr<TPicture> FColorPicture;
     TGHandle* FSelectionHandle = nullptr;
     TPopupMenu* FPanelMenu = nullptr;
+    // The label objects among the children, rebuilt when the child list changed.
+    const std::vector<TGGraphicControl*>& ObjectList() const;
+    mutable std::vector<TGGraphicControl*> FObjects;
+    mutable uint64_t FObjectsVersion = ~uint64_t(0);
 
 public:
     // The panel menu's items, kept so that UpdatePanelMenu can enable them.

@@ -77,12 +77,8 @@ void TGMarquetelPanel::CreateObject(TRect Band)
 AnsiString TGMarquetelPanel::NewObjectName() const
 {
     const TComponent* names = Owner() ? Owner() : static_cast<const TComponent*>(this);
-    for (int n = 1; n <= 1000; ++n) {
-        AnsiString name = "Special" + std::to_string(n);
-        if (!names->FindComponent(name))
-            return name;
-    }
-    return AnsiString();
+    const int n = names->FirstFreeNumberedName("Special", 1, 1000);
+    return n >= 0 ? "Special" + std::to_string(n) : AnsiString();
 }
 
 void TGMarquetelPanel::PlaceObject(TGGraphicControl* Obj, TRect R)

@@ -506,9 +506,6 @@ TEST_F(MainScreen, DisabledToolButtonsAreDrawnGrey)
 
 TEST_F(MainScreen, ToolButtonsSetThePanelStateAndADropReturnsToSelection)
 {
-    RegisterTextLabel();
-    RegisterLabelShapes();
-    RegisterLineShape();
     Start();
     const std::pair<QToolButton*, TLPanelState> rows[] = {
         { W->DrawLabelButton, psLabel },

@@ -66,7 +66,6 @@ protected:
             return mrOk;
         });
         TMQMainScreen::Hooks() = TMainScreenHooks();
-        RegisterTextLabel();
         InstallFileCommands();
     }
     void TearDown() override

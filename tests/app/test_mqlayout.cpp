@@ -65,7 +65,6 @@ protected:
             return mrCancel;
         });
         TMQMainScreen::Hooks() = TMainScreenHooks();
-        RegisterTextLabel();
         InstallFileCommands();
         InstallLayoutCommands();
         W = std::make_unique<TMQMainScreen>();

@@ -44,7 +44,6 @@ protected:
             return ModalResultOf(d);
         });
         TMQMainScreen::Hooks() = TMainScreenHooks();
-        RegisterTextLabel();
         InstallFileCommands();
         InstallPrintCommands();
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;

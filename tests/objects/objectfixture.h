@@ -162,6 +162,8 @@ protected:
         return img;
     }
 
+    // Pointers into Calls: a temporary list of calls would leave them dangling.
+    static std::vector<const TReportCall*> Of(std::vector<TReportCall>&&, TReportOp) = delete;
     static std::vector<const TReportCall*> Of(const std::vector<TReportCall>& Calls, TReportOp Op)
     {
         std::vector<const TReportCall*> out;

@@ -47,7 +47,6 @@ class DamagedLabels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTextLabel();
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());

@@ -330,7 +330,6 @@ TEST_F(CounterLabel, ReadingAStoredStartRestartsAtIt)
 
 TEST_F(CounterLabel, CounterToolStartsAtOneThousandAndOpensTheDialog)
 {
-    RegisterCounterLabel();
     TFont panelFont;
     panelFont.SetName("Times New Roman");
     panelFont.SetSize(14);

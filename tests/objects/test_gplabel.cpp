@@ -710,7 +710,6 @@ TEST_F(TextLabel, PropertiesRoundTripThroughTheRegistry)
 
 TEST_F(TextLabel, TextToolCreatesALabelAndOpensTheTextDialog)
 {
-    RegisterTextLabel();
     TFont panelFont;
     panelFont.SetName("Times New Roman");
     panelFont.SetSize(14);

@@ -109,7 +109,8 @@ TEST_F(MultiLineLabel, NoLinesShowsBlankAndPrintsNothing)
     PaintNow();
     const int h = LineHeightOf(m);
     EXPECT_GT(Ink(TRect(20, 30, 210, 30 + h)).Count, 20);
-    EXPECT_TRUE(Of(Print(m), TReportOp::TextRect).empty());
+    const auto calls = Print(m);
+    EXPECT_TRUE(Of(calls, TReportOp::TextRect).empty());
 }
 
 TEST_F(MultiLineLabel, ALineOfSpacesShowsBlankBelowIt)
@@ -121,7 +122,8 @@ TEST_F(MultiLineLabel, ALineOfSpacesShowsBlankBelowIt)
     EXPECT_EQ(Ink(TRect(20, 30, 210, 30 + h)).Count, 0);
     EXPECT_GT(Ink(TRect(20, 30 + h, 210, 30 + 2 * h)).Count, 20);
     // On paper only the line itself.
-    auto texts = Of(Print(m), TReportOp::TextRect);
+    const auto calls = Print(m);
+    auto texts = Of(calls, TReportOp::TextRect);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, "   ");
 }
@@ -200,6 +202,21 @@ TEST_F(MultiLineLabel, MovingOrResizingAWrappingBoxWrapsAgain)
     EXPECT_NE(m->WrappedLines, std::vector<AnsiString> { "x" });
 }
 
+TEST_F(MultiLineLabel, ZoomWrapsInTheZoomedFontAtTheZoomedWidth)
+{
+    TGMultiLineLabel* m = AddLines({ "one two three four five six seven eight nine ten" });
+    m->SetWordWrap(true);
+    const std::vector<AnsiString> at100 = m->WrappedLines;
+    Panel->SetZoom(1.5f);
+    TCanvas c(4, 4);
+    m->SetCanvasFont(c);
+    EXPECT_EQ(m->WrappedLines,
+        WrapLines(m->Items(), MemoWrapWidth(c, m->Width()),
+            [&c](const AnsiString& S) { return c.TextWidth(S); }));
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(m->WrappedLines, at100);
+}
+
 TEST_F(MultiLineLabel, PaintingNeverWraps)
 {
     TGMultiLineLabel* m = AddLines({ "one two three four five six seven eight" });
@@ -248,7 +265,8 @@ TEST_F(MultiLineLabel, PrintedAlignmentUsesTheScreenPixelInDeviceUnits)
 {
     TGMultiLineLabel* m = AddLines({ "right" });
     m->SetAlignment(taRightJustify);
-    auto texts = Of(Print(m, 1.0, 2.0), TReportOp::TextRect);
+    const auto calls = Print(m, 1.0, 2.0);
+    auto texts = Of(calls, TReportOp::TextRect);
     ASSERT_EQ(texts.size(), 1u);
     const TRect& r = texts[0]->Rect;
     TPageRecorder probe;
@@ -460,7 +478,6 @@ TEST_F(MultiLineLabel, StoredWordWrapWrapsTheReadLines)
 
 TEST_F(MultiLineLabel, ToolOpensTheEditorAndFitsTheBox)
 {
-    RegisterMultiLineLabel();
     TFont panelFont;
     panelFont.SetName("Times New Roman");
     panelFont.SetSize(12);

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/whatsthis.h"
+#include "surface/GHandle.h"
 
 #include <QDialog>
 #include "platform/fontform.h"
@@ -81,6 +82,20 @@ TEST_F(SymbolLabel, ResizingSnapsBackToTheSymbol)
     EXPECT_EQ(s->Height(), hug.Y);
 }
 
+TEST_F(SymbolLabel, ZoomingHugsTheZoomedSymbolAndComesBackExactly)
+{
+    TGSymbolLabel* s = Add<TGSymbolLabel>(40, 50);
+    const TRect at100 = s->BoundsRect();
+    Panel->SetZoom(1.5f);
+    EXPECT_EQ(s->Zoom, 1.5f);
+    TPoint hug = Hug(s);
+    EXPECT_EQ(s->Width(), hug.X);
+    EXPECT_EQ(s->Height(), hug.Y);
+    EXPECT_GT(s->Width(), at100.Width());
+    Panel->SetZoom(1.0f);
+    EXPECT_EQ(s->BoundsRect(), at100);
+}
+
 TEST_F(SymbolLabel, MenuKeepsEffectsAndBackgroundAndAddsTheSelector)
 {
     TGSymbolLabel* s = Add<TGSymbolLabel>();
@@ -97,16 +112,26 @@ TEST_F(SymbolLabel, MenuKeepsEffectsAndBackgroundAndAddsTheSelector)
     EXPECT_TRUE(s->TransparentItem->Checked());
 }
 
-TEST_F(SymbolLabel, ApplyFontChangesTextLabelsButNotSymbols)
+TEST_F(SymbolLabel, PanelFontCommandChangesTextLabelsButNotSymbols)
 {
     auto* t = Add<TGPLabel>(20, 20);
     TGSymbolLabel* s = Add<TGSymbolLabel>(20, 120);
-    TFont f;
-    f.SetName("Courier New");
-    f.SetSize(18);
-    for (TGGraphicControl* o : std::vector<TGGraphicControl*> { t, s })
-        o->ApplyFont(&f);
-    EXPECT_EQ(t->Font()->Name(), "Courier New");
+    Panel->SelectionHandle()->Select(t);
+    Panel->SelectionHandle()->Select(s);
+    Application->SetModalHandler([](QDialog& D) {
+        auto* fd = dynamic_cast<TFontDialogForm*>(&D);
+        if (!fd)
+            return mrCancel;
+        QFont f("Liberation Mono");
+        f.setPointSize(18);
+        fd->setCurrentFont(f);
+        return mrOk;
+    });
+    TMenuItem* font = FindItemByCaption(*Panel->PanelMenu(), "Font");
+    ASSERT_NE(font, nullptr);
+    font->Click();
+    EXPECT_EQ(t->Font()->Name(), "Liberation Mono");
+    EXPECT_EQ(t->Font()->Size(), 18);
     EXPECT_EQ(s->Font()->Name(), "WingDings");
     EXPECT_EQ(s->Font()->Size(), 24);
 }
@@ -284,7 +309,6 @@ TEST_F(SymbolLabel, SaveAndLoadKeepTheCodeAndTheFont)
 
 TEST_F(SymbolLabel, SymbolToolPlacesAndOpensTheSelector)
 {
-    RegisterSymbolLabel();
     TFont panelFont;
     panelFont.SetName("Times New Roman");
     Panel->SetFont(&panelFont);

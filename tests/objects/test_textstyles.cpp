@@ -138,10 +138,6 @@ QByteArray ReadAll(const QString& Path)
 
 TEST_F(TextKindsDesign, SavedReadAndSavedAgainIsByteIdentical)
 {
-    RegisterTextLabel();
-    RegisterCounterLabel();
-    RegisterMultiLineLabel();
-    RegisterSymbolLabel();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto* c = Add<TGCounterLabel>(10, 10);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,60 @@ TEST_F(ControlTree, PaintOrderParentThenGraphicBackToFrontThenWindowed)
     A->BringToFront();
     Panel->Update();
     EXPECT_EQ(At(35, 35), clRed);
+}
+
+TEST_F(ControlTree, KeptIndexesAndBoundsFollowEveryChangeOfTheChildList)
+{
+    // Random insertions, removals, reorderings and moves, checked against a plain list.
+    std::vector<TControl*> expected = { A, B };
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t N) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % N;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t op = next(6);
+        TControl* c = expected.empty() ? nullptr : expected[next(uint32_t(expected.size()))];
+        if (op == 0 || !c) {
+            const bool windowed = next(4) == 0;
+            TControl* made = windowed
+                ? static_cast<TControl*>(new TWinBox(Form.get(), Panel, Bounds(0, 0, 4, 4), clBlue))
+                : new TBox(
+                    Form.get(), Panel, Bounds(int(next(90)), int(next(70)), 5, 5), clRed, "n");
+            auto firstWin = std::find_if(expected.begin(), expected.end(),
+                [](TControl* x) { return dynamic_cast<TWinControl*>(x) != nullptr; });
+            expected.insert(windowed ? expected.end() : firstWin, made);
+        } else if (op == 1) {
+            std::erase(expected, c);
+            delete c;
+        } else if (op == 2 || op == 3) {
+            std::erase(expected, c);
+            const bool windowed = dynamic_cast<TWinControl*>(c) != nullptr;
+            auto firstWin = std::find_if(expected.begin(), expected.end(),
+                [](TControl* x) { return dynamic_cast<TWinControl*>(x) != nullptr; });
+            if (op == 2)
+                expected.insert(windowed ? expected.end() : firstWin, c);
+            else
+                expected.insert(windowed ? firstWin : expected.begin(), c);
+            op == 2 ? c->BringToFront() : c->SendToBack();
+        } else {
+            c->SetBounds(int(next(90)), int(next(70)), 1 + int(next(20)), 1 + int(next(20)));
+        }
+        ASSERT_EQ(Panel->ControlCount(), int(expected.size())) << "step " << step;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(Panel->Controls(int(i)), expected[i]) << "step " << step;
+            ASSERT_EQ(Panel->IndexOfControl(expected[i]), int(i)) << "step " << step;
+        }
+    }
+    // A paint finds the graphic children where they are now.
+    for (TControl* c : expected)
+        if (dynamic_cast<TWinBox*>(c))
+            delete c;
+    A = new TBox(Form.get(), Panel, Bounds(0, 0, 3, 3), clLime, "moved");
+    A->SetBounds(91, 71, 3, 3);
+    Panel->Repaint();
+    EXPECT_EQ(At(92, 72), clLime);
+    EXPECT_EQ(Panel->IndexOfControl(nullptr), -1);
 }
 
 TEST_F(ControlTree, InvalidateIsDeferredAndRepaintsExactlyTheDirtyRegion)

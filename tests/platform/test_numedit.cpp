@@ -76,4 +76,10 @@ TEST(NumEdit, LeavingTheFieldCompletesTheNumberAndRunsTheExitEvent)
     EXPECT_EQ(e.Value(), 0);
     e.FinishEditing();
     EXPECT_EQ(exits, 1);
+    e.clear();
+    QTest::keyClicks(&e, "1.");
+    e.FinishEditing();
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(e.text(), "1.0");
+    EXPECT_EQ(e.Value(), 1);
 }

@@ -23,21 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& S, std::ostream* Out)
-{
-    *Out << '"' << S.toStdString() << '"';
-}
+inline void PrintTo(const QString& S, std::ostream* Out) { *Out << '"' << S.toStdString() << '"'; }
 
 class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTextLabel();
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());
@@ -178,13 +174,12 @@ protected:
         StatusCaption = D.windowTitle();
         if (DuringJob) {
             // Polls until the job runs, then does what the test asks (Cancel, Stop).
-            auto poll = std::make_shared<std::function<void()>>();
-            *poll = [this, &D, status, poll] {
+            Poll = [this, &D, status] {
                 if (!status->text().isEmpty() && DuringJob(D, status->text()))
                     return;
-                QTimer::singleShot(0, &D, *poll);
+                QTimer::singleShot(0, &D, [this] { Poll(); });
             };
-            QTimer::singleShot(0, &D, *poll);
+            QTimer::singleShot(0, &D, [this] { Poll(); });
         }
         D.show();
         for (int i = 0; i < 200 && button->text() != QLatin1String("Ok"); ++i)
@@ -209,6 +204,7 @@ protected:
     std::function<void(QDialog&)> PrepScript;
     // Called while the job runs with the status text; true when it has done its work.
     std::function<bool(QDialog&, const QString&)> DuringJob;
+    std::function<void()> Poll;
     int AnswerCancel = IDYES;
     std::vector<AnsiString> Messages;
     QString ButtonDuringJob;

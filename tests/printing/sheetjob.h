@@ -1,16 +1,20 @@
-// A label job on any report: text labels on the default sheet (Avery 5160: 3 x 10 per Letter
-// page, origins 0.188 + col * 2.75 and 0.5 + row * 1.0 inch), for tests and benchmarks.
+// A label job on any report: the label loop over the default stock (Avery 5160: 3 x 10 per
+// Letter page) with a design of a text label and a counter, for tests and benchmarks.
 #pragma once
 
+#include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
 #include "platform/pagerecorder.h"
 #include "platform/report.h"
+#include "printing/Lblloop.h"
+#include "printing/Sheetmap.h"
+#include "stock/Labellay.h"
 #include "surface/Gmqpanel.h"
 
 #include <memory>
-#include <string>
+#include <vector>
 
-// A design of two text labels on a hidden panel; the second one's text changes per label.
+// The design sits on a hidden panel; the counter's text changes on every label.
 class TSheetJob {
 public:
     TSheetJob()
@@ -18,25 +22,26 @@ public:
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());
         Panel->SetBounds(0, 0, 254, 96);
-        Name = AddLabel(12, 10, "Marquetel labels");
-        Number = AddLabel(12, 48, "Label 1");
+        auto* name = new TGPLabel(Owner.get());
+        Place(name, 12, 10);
+        name->SetCaption("Marquetel labels");
+        Counter = new TGCounterLabel(Owner.get());
+        Place(Counter, 12, 48);
+        Counter->SetTextBefore("Label ");
     }
 
-    // Runs the job on Report: Labels labels, a new page after every 30.
+    // Runs a preview job of Labels labels on every position of the default sheet on Report.
     void Run(TBaseReport& Report, int Labels)
     {
+        TLayoutWorkingCopy layout;
+        layout.Assign(DefaultLabelLayout());
+        const TPrintSheet sheet = TPrintSheet::FromLayout(layout);
+        const std::vector<bool> all(size_t(sheet.NumberAcross * sheet.NumberDown), true);
         Report.SetPaper(dmPaperLetter);
         Report.SetOrientation(poPortrait);
-        Report.OnPrint = [this, Labels](TBaseReport& R) {
-            for (int i = 0; i < Labels; ++i) {
-                if (i > 0 && i % 30 == 0)
-                    R.NewPage();
-                const int col = i % 3, row = (i / 3) % 10;
-                Number->SetCaption("Label " + std::to_string(i + 1));
-                Panel->PrintObjects(&R, 0.188 + col * 2.75, 0.5 + row * 1.0);
-            }
-        };
-        Report.Execute();
+        Panel->FirstLabel();
+        TLabelLoop loop(Panel, &Report, MakeLoopSettings(sheet, Labels, all, false, 0, 0, 0, 0));
+        loop.Run();
     }
 
     // The job recorded on a device like Metrics.
@@ -49,19 +54,15 @@ public:
 
     std::unique_ptr<TComponent> Owner;
     TGMarquetelPanel* Panel = nullptr;
-    TGPLabel* Name = nullptr;
-    TGPLabel* Number = nullptr;
+    TGCounterLabel* Counter = nullptr;
 
 private:
-    TGPLabel* AddLabel(int L, int T, const char* Caption)
+    void Place(TGBaseLabel* Label, int L, int T)
     {
-        auto* l = new TGPLabel(Owner.get());
-        l->SetParent(Panel);
-        l->Loaded();
-        l->SetCaption(Caption);
-        l->SetBounds(L, T, l->Width(), l->Height());
-        Panel->HookObject(l);
-        return l;
+        Label->SetParent(Panel);
+        Label->Loaded();
+        Label->SetBounds(L, T, Label->Width(), Label->Height());
+        Panel->HookObject(Label);
     }
 };
 

@@ -16,8 +16,6 @@ protected:
     void SetUp() override
     {
         PrintFixture::SetUp();
-        RegisterCounterLabel();
-        RegisterMultiLineLabel();
     }
 
     TGCounterLabel* AddCounter(

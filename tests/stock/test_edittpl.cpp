@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/numedit.h"
+#include "platform/whatsthis.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -263,4 +264,34 @@ TEST_F(UserLayout, CancelLeavesTheValuesAlone)
     };
     EXPECT_FALSE(Run());
     EXPECT_EQ(Values.LabelWidth, 2.65f);
+}
+
+TEST_F(UserLayout, HelpTopicAndWhatsThisTexts)
+{
+    int context = 0;
+    Application->SetHelpHandler([&](int, int Context) { context = Context; });
+    Drive = [](QDialog& d) {
+        auto* help = d.findChild<TWhatsThisHelp*>();
+        EXPECT_NE(help, nullptr);
+        if (help) {
+            auto text = [&](const char* Name) {
+                return help->Text(d.findChild<QWidget*>(QString::fromLatin1(Name)));
+            };
+            EXPECT_EQ(text("elblHeight"), "This is the height of one physical label.");
+            EXPECT_EQ(text("elblHeightLabel"), text("elblHeight"))
+                << "a label shows its edit's text";
+            EXPECT_EQ(text("Cancelbutton"),
+                "Clcik here to cancel changes and return to the previous screen");
+            EXPECT_EQ(text("esheetdepth"),
+                "This is the height of the paper of one page of the labels.  (information "
+                "only)\r\n");
+            EXPECT_TRUE(text("epapersize").contains("\"Other (User Defined)\""));
+            EXPECT_TRUE(text("eLabelShapeLabel").isEmpty());
+        }
+        Click(d, "Helpbutton");
+        return mrCancel;
+    };
+    Run();
+    Application->SetHelpHandler(nullptr);
+    EXPECT_EQ(context, 1050);
 }

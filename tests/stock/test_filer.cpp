@@ -543,7 +543,6 @@ TEST_F(FilerTest, CloneMakesACopyLowerInFrontAndSelectedInsteadOfTheSource)
 
 TEST_F(FilerTest, TextLabelWritesEveryChangedPropertyInDeclarationOrder)
 {
-    RegisterTextLabel();
     auto* l = new TGPLabel(Form.get());
     l->SetParent(Panel);
     l->SetName("Special1");

@@ -5,6 +5,7 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/stream.h"
+#include "platform/whatsthis.h"
 
 #include <QDialog>
 #include <QFile>
@@ -284,4 +285,29 @@ TEST_F(Picker, DamagedDatabaseOffersWhatWasReadAndNamesTheFileOnce)
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_NE(Shown[0].find("Information: "), AnsiString::npos);
     EXPECT_NE(Shown[0].find(Dir.filePath(TemplateFileName).toStdString()), AnsiString::npos);
+}
+
+TEST_F(Picker, HelpTopicAndWhatsThisTexts)
+{
+    int context = 0;
+    Application->SetHelpHandler([&](int, int Context) { context = Context; });
+    Drive = [](QDialog& d) {
+        auto* help = d.findChild<TWhatsThisHelp*>();
+        EXPECT_NE(help, nullptr);
+        if (help) {
+            EXPECT_EQ(help->Text(Find<QLineEdit>(d, "TypeAhead")),
+                "Type in the number of the label here to search (i..e for Avery 5160 labels type "
+                "in 5160)");
+            EXPECT_EQ(help->Text(Find<QWidget>(d, "rRegion")),
+                "Click here to select the region your label paper size corresponds to (Letter = "
+                "US, A4,A5=European)");
+            EXPECT_EQ(help->Text(Find<QWidget>(d, "Cancelbutton")), "Click to cancel selection");
+            EXPECT_TRUE(help->Text(Find<QWidget>(d, "LabelDesc")).isEmpty());
+        }
+        Click(d, "Helpbutton");
+        return mrCancel;
+    };
+    Run(true);
+    Application->SetHelpHandler(nullptr);
+    EXPECT_EQ(context, 1048);
 }

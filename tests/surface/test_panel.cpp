@@ -1,4 +1,5 @@
 // Tests of the design panel: painting, zoom, the rubber band, placement, selection and commands.
+#include "support/objectkinds.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -71,6 +73,8 @@ constexpr QRgb Green = 0x008000;
 
 class PanelTest : public ::testing::Test {
 protected:
+    // The fixture's test kind replaces psRectangle's; the start-up kinds come back afterwards.
+    TObjectKindsGuard Kinds;
     void SetUp() override
     {
         // Tests run in parallel processes: each gets its own clipboard file.
@@ -99,7 +103,6 @@ protected:
     {
         Owner.reset();
         SetProgramFolderOverride("");
-        TGMarquetelPanel::RegisterObjectKind(psRectangle, {});
         TGBasePanel::WriteSelectionHook = nullptr;
         TGBasePanel::WriteObjectHook = nullptr;
         TGBasePanel::PasteObjectsHook = nullptr;
@@ -476,6 +479,7 @@ TEST_F(PanelTest, StatesWithoutAKindCreateNothing)
     int drops = 0;
     Panel->DroppedObjectEvent = [&](TComponent*, const TRect&) { ++drops; };
     for (TLPanelState s : {psEllipse, psLabel}) {
+        TGMarquetelPanel::RegisterObjectKind(s, {});
         Panel->SetPanelState(s);
         Drag(TPoint(30, 40), TPoint(90, 70));
     }
@@ -671,6 +675,60 @@ TEST_F(PanelTest, RefitMessageFitsTheHandleAroundTheMovedSelection)
     a->SetBounds(50, 30, 40, 20);
     Application->ProcessMessages();
     EXPECT_EQ(Panel->SelectionHandle()->BoundsRect(), Bounds(48, 28, 46, 26));
+}
+
+TEST_F(PanelTest, MovingTheWholeSelectionQueuesOneRefitOfTheHandle)
+{
+    for (int i = 0; i < 40; ++i)
+        AddObject(Panel, Owner.get(), 5 + (i % 10) * 20, 5 + (i / 10) * 20, 15, 12);
+    Panel->SelectAllClick(nullptr);
+    Application->ProcessMessages();
+    TGHandle* h = Panel->SelectionHandle();
+    ASSERT_EQ(h->SelectedCount(), 40);
+    const size_t before = Application->PendingMessageCount();
+    h->SetBounds(h->Left() + 3, h->Top() + 2, h->Width(), h->Height()); // what a drop does
+    EXPECT_EQ(Application->PendingMessageCount(), before + 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(Panel->Objects(39)->BoundsRect(), Bounds(188, 67, 15, 12));
+    EXPECT_EQ(h->BoundsRect(), Bounds(6, 5, 201, 78)); // the refit: margins 2, extent + 6
+    // The next move queues its own refit again.
+    Panel->Objects(0)->SetLeft(0);
+    EXPECT_EQ(Application->PendingMessageCount(), before + 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(h->Left(), -2);
+}
+
+TEST_F(PanelTest, SelectingAListInOnePassEqualsSelectingItsObjectsOneByOne)
+{
+    std::vector<TGGraphicControl*> objs;
+    for (int i = 0; i < 6; ++i)
+        objs.push_back(AddObject(Panel, Owner.get(), 10 + i * 31, 40 - i * 5, 20 + i, 10 + 2 * i));
+    objs[3]->SetUnselectable(true);
+    const std::vector<TGGraphicControl*> list
+        = { objs[4], objs[1], nullptr, objs[3], objs[4], objs[5], objs[0] };
+    TGHandle* h = Panel->SelectionHandle();
+    auto state = [this, h] {
+        std::vector<TGGraphicControl*> sel;
+        for (int i = 0; i < h->SelectedCount(); ++i)
+            sel.push_back(h->SelectedObject(i));
+        return std::make_tuple(sel, h->BoundsRect(), h->Visible(), h->Enabled(), h->MouseDownTick(),
+            Panel->IndexOfControl(h));
+    };
+    for (bool prior : { false, true }) {
+        h->ClearSelection();
+        if (prior)
+            h->Select(objs[2]);
+        Now += 10;
+        for (TGGraphicControl* o : list)
+            h->Select(o);
+        const auto oneByOne = state();
+        h->ClearSelection();
+        if (prior)
+            h->Select(objs[2]);
+        h->SelectObjects(list);
+        EXPECT_EQ(state(), oneByOne) << (prior ? "added to a selection" : "from none");
+        EXPECT_FALSE(h->IsSelected(objs[3]));
+    }
 }
 
 // ---- The panel menu and its commands

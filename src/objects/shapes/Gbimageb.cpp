@@ -96,8 +96,10 @@ public:
                     SetDirectory(QDir(Directory).absoluteFilePath(I->text()));
             });
         });
-        connect(FileListBox1, &QListWidget::currentRowChanged, this,
-            [this](int) { Guarded([this] { FileListBox1Change(); }); });
+        // Selection, not the current row: focusing the list makes its first row current
+        // without choosing it.
+        connect(FileListBox1, &QListWidget::itemSelectionChanged, this,
+            [this] { Guarded([this] { FileListBox1Change(); }); });
 
         auto* help = new TWhatsThisHelp(this);
         help->Add(Cancelbutton, "Click to cancel and return to the previous screen");
@@ -149,10 +151,10 @@ public:
 
     QString SelectedFile() const
     {
-        const QListWidgetItem* item = FileListBox1->currentItem();
-        if (!item || FileListBox1->currentRow() < 0)
+        const QList<QListWidgetItem*> items = FileListBox1->selectedItems();
+        if (items.isEmpty())
             return QString();
-        return QDir(Directory).absoluteFilePath(item->text());
+        return QDir(Directory).absoluteFilePath(items.first()->text());
     }
 
     QString Directory;
@@ -180,16 +182,6 @@ private:
             Application->ShowMessageBox(ErrorLoadingFileMessage, "Error", MB_OK | MB_ICONERROR);
         }
         Panel1->update();
-    }
-
-    // Nothing a handler raises may reach Qt's event loop.
-    template <class F> void Guarded(F Handler)
-    {
-        try {
-            Handler();
-        } catch (const std::exception& e) {
-            Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        }
     }
 };
 

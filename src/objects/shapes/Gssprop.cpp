@@ -82,15 +82,6 @@ private:
     {
         List->setCurrentIndex(Index >= 0 && Index < List->count() ? Index : -1);
     }
-    // Nothing a handler raises may reach Qt's event loop.
-    template <class F> void Guarded(F Handler)
-    {
-        try {
-            Handler();
-        } catch (const std::exception& e) {
-            Application->ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        }
-    }
     template <class F> void OnSpin(QSpinBox* Spin, F Handler)
     {
         connect(Spin, &QSpinBox::valueChanged, this,
@@ -132,7 +123,7 @@ TSuperShapeProperties::TSuperShapeProperties()
     RRPanel = AddSubPanel(Panel1, "RRPanel");
     RoundPercent = AddSpin(RRPanel, "RoundPercent", "Round Percentage", 7, 0, 0, 90, 5);
 
-    Panel2 = AddGroup("Panel2", "Surface Type", QRect(8, 166, 250, 222));
+    Panel2 = AddGroup("Panel2", "Surface Type", QRect(8, 166, 250, 302));
     SurfaceTypeCombo = AddList(Panel2, "SurfaceTypeCombo", nullptr, 8, 22,
         { "Transparent", "Solid", "Texture", "Gradient Fill" });
     PatternPanel = AddSubPanel(Panel2, "PatternPanel");

@@ -179,10 +179,10 @@ void TGBaseLabel::SetTransparent(bool Value)
         return;
     FTransparent = Value;
     NotifyLabelChanged();
+    // Painted with the next paint: an immediate repaint would paint everything dirty so far
+    // (while creating or reading many labels) and a half-read object with the properties read
+    // so far.
     Invalidate();
-    // Painting a half-read object would lay it out with the properties read so far.
-    if (!Reading())
-        Repaint();
 }
 
 void TGBaseLabel::SetBackColor(TColor Value)

@@ -156,8 +156,3 @@ void RegisterCounterLabel()
     };
     TGMarquetelPanel::RegisterObjectKind(psCounterLabel, std::move(kind));
 }
-
-namespace {
-// Units that link this one get the counter tool without a call of their own.
-const bool Registered = (RegisterCounterLabel(), true);
-} // namespace

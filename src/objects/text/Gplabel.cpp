@@ -73,8 +73,3 @@ void RegisterTextLabel()
     };
     TGMarquetelPanel::RegisterObjectKind(psLabel, std::move(kind));
 }
-
-namespace {
-// Units that link this one get the text tool without a call of their own.
-const bool Registered = (RegisterTextLabel(), true);
-} // namespace

@@ -65,8 +65,3 @@ void RegisterMultiLineLabel()
     };
     TGMarquetelPanel::RegisterObjectKind(psMultiLineLabel, std::move(kind));
 }
-
-namespace {
-// Units that link this one get the multi-line text tool without a call of their own.
-const bool Registered = (RegisterMultiLineLabel(), true);
-} // namespace

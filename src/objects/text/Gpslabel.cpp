@@ -88,8 +88,3 @@ void RegisterSymbolLabel()
     };
     TGMarquetelPanel::RegisterObjectKind(psSymbolLabel, std::move(kind));
 }
-
-namespace {
-// Units that link this one get the symbol tool without a call of their own.
-const bool Registered = (RegisterSymbolLabel(), true);
-} // namespace
