@@ -299,6 +299,12 @@ void TPainterReport::DoStretchDraw(const TRect& Rect, const QPicture& Picture)
     p->translate(dst.left(), dst.top());
     p->scale(qreal(dst.width()) / src.width(), qreal(dst.height()) / src.height());
     p->translate(-src.left(), -src.top());
+    // Playing a picture scales it by the device's resolution over the picture's own; undone
+    // here, so the picture's bounding rectangle lands exactly on Rect on every device.
+    QPaintDevice* device = p->device();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        p->scale(qreal(Picture.logicalDpiX()) / device->logicalDpiX(),
+            qreal(Picture.logicalDpiY()) / device->logicalDpiY());
     p->drawPicture(0, 0, Picture);
     p->restore();
 }
