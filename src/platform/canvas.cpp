@@ -933,6 +933,24 @@ void TCanvas::DrawImage(const TRect& R, const QImage& Source)
     p.drawImage(QRect(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Width(), R.Height()), src);
 }
 
+void TCanvas::DrawPlayed(
+    const TRect& R, const std::function<void(QPainter&, const QRectF&)>& Play)
+{
+    if (R.IsEmpty() || !Play)
+        return;
+    TSurface surface(FImage);
+    if (!surface.Valid())
+        return;
+    const TRegion& clip = ClipRegion();
+    if (clip.IsEmpty())
+        return;
+    QPainter p(&surface.Image());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing, FTextAntialias);
+    p.setClipRegion(clip.ToQRegion());
+    Play(p, QRectF(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Width(), R.Height()));
+}
+
 void TCanvas::Draw(int X, int Y, const TGraphic& Graphic)
 {
     if (Graphic.Empty())

@@ -755,11 +755,22 @@ void TWinControl::PaintDirty()
     // touches exactly the invalidated area; a dirty rectangle has nothing to put back.
     QRegion outside = QRegion(ToQRect(box)) - region;
     QImage saved = outside.isEmpty() ? QImage() : store->copy(ToQRect(box));
+    // A paint that fails (the error boundary goes on) must not leave the tree marked as
+    // painting, or it would never paint again.
+    struct TPaintScope {
+        TWinControl& Root;
+        ~TPaintScope()
+        {
+            Root.FPainting = false;
+            Root.FPaintClip = TRect();
+        }
+    };
     FPainting = true;
     FPaintClip = box;
-    PaintTree(box);
-    FPainting = false;
-    FPaintClip = TRect();
+    {
+        TPaintScope scope { *this };
+        PaintTree(box);
+    }
     for (const QRect& r : outside) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(store->scanLine(y) + r.left() * 4,

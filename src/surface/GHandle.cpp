@@ -255,7 +255,9 @@ void TGHandle::Refit()
     // One pixel wider and higher than Select and Deselect make it.
     const TRect e = SelectionExtent();
     FitBounds(e.Left - 2, e.Top - 2, e.Width() + 6, e.Height() + 6);
-    Repaint();
+    // Refits run from the message queue, whose processing paints next: one paint however many
+    // messages and moves came before.
+    Invalidate();
 }
 
 void TGHandle::BringSelectionToFront()
@@ -660,9 +662,12 @@ void TGHandle::KeyUp(uint16_t& Key, TShiftState Shift)
     FNudging = false;
     const TRect r = FNudgeRect;
     SetBounds(r.Left - 2, r.Top - 2, r.Width() + 5, r.Height() + 5);
-    Repaint();
+    // The panel's repaint covers the handle: one paint for both.
+    Invalidate();
     if (p)
         p->Repaint();
+    else
+        Update();
 }
 
 void TGHandle::MouseLeave()

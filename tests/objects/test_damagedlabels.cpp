@@ -206,6 +206,29 @@ TEST_F(DamagedLabels, NegativeDepthsWithEveryDirectionNeverPaintForever)
         }
 }
 
+// Faces far beyond what the font engine draws report a negative ascent: the layout keeps every
+// size at 1 or more and settles, whatever way the font got there.
+TEST_F(DamagedLabels, FontsTooLargeForTheEngineLayOutAndSettle)
+{
+    for (int height : { -20000, -70000, -1 }) {
+        for (int angle : { 0, 90 }) {
+            SCOPED_TRACE(std::to_string(height) + " at " + std::to_string(angle));
+            Panel->ClearObjects();
+            auto* l = new TGPLabel(Owner.get());
+            l->SetParent(Panel);
+            l->SetBounds(10, 10, 120, 30);
+            l->Loaded();
+            l->SetParentFont(false);
+            l->Font()->SetHeight(height);
+            l->SetAngle(angle);
+            Panel->HookObject(l);
+            Settle();
+            EXPECT_GE(l->Width(), 1);
+            EXPECT_GE(l->Height(), 1);
+        }
+    }
+}
+
 TEST_F(DamagedLabels, VerticalLabelWiderThanTallOpensAndSavesUnchanged)
 {
     for (int angle : { 90, 270 }) {

@@ -5,6 +5,7 @@
 
 #include "platform/ansi.h"
 #include "platform/painterreport.h"
+#include "stock/Gfiler.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -182,6 +183,46 @@ protected:
         });
     }
 
+    // The first PDF cups-pdf writes into Folder that is not in Before, once it is complete;
+    // empty after 30 s without one.
+    static QString WaitForNewPdf(const QString& Folder, const QStringList& Before)
+    {
+        QString pdf;
+        QElapsedTimer clock;
+        clock.start();
+        while (pdf.isEmpty() && clock.elapsed() < 30000) {
+            for (const QString& f :
+                QDir(Folder).entryList({ QStringLiteral("*.pdf") }, QDir::Files))
+                if (!Before.contains(f))
+                    pdf = QDir(Folder).filePath(f);
+            if (pdf.isEmpty())
+                QThread::msleep(50);
+        }
+        // Let cups-pdf finish writing it.
+        qint64 size = -1;
+        while (!pdf.isEmpty() && clock.elapsed() < 30000 && QFileInfo(pdf).size() != size) {
+            size = QFileInfo(pdf).size();
+            QThread::msleep(200);
+        }
+        return pdf;
+    }
+
+    // Runs the command-line printer on the fixture's design, saved to a file; Err gets what it
+    // wrote on standard error.
+    int RunCommandLine(QStringList Args, QString* Err = nullptr)
+    {
+        const QString design = Dir.filePath(QStringLiteral("Sample.mq"));
+        TGLabelObjectFiler().WriteDesign(Panel, QStringToAnsi(design), Layout.ToLayout());
+        QProcess p;
+        Args.prepend(design);
+        p.start(QStringLiteral(MQ_BUILD_DIR "/marquetel-print"), Args);
+        if (!p.waitForFinished(120000))
+            return -1;
+        if (Err)
+            *Err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
     QTemporaryDir Dir;
 };
 
@@ -217,6 +258,42 @@ TEST_F(EndToEnd, UnwritablePdfFileIsNamedAndNotReportedAsPrinted)
     EXPECT_NE(Messages[0].find("missing/folder/out.pdf"), std::string::npos) << Messages[0];
 }
 
+TEST_F(EndToEnd, CommandLineWritesTheSheetsToPdf)
+{
+    const QString pdf = Dir.filePath(QStringLiteral("cli.pdf"));
+    QString err;
+    ASSERT_EQ(
+        RunCommandLine({ "--pdf", pdf, "--labels", "31", "--nudge", "0,0,0,0", "--quiet" }, &err),
+        0)
+        << err.toStdString();
+    CheckPdf(pdf);
+}
+
+TEST_F(EndToEnd, CommandLineFailuresLeaveNoOutput)
+{
+    const QString pdf = Dir.filePath(QStringLiteral("cli.pdf"));
+    QString err;
+    EXPECT_EQ(RunCommandLine({ "--frobnicate" }, &err), 2);
+    EXPECT_TRUE(err.contains(QLatin1String("unknown option --frobnicate\nusage:")))
+        << err.toStdString();
+    // Not a design file.
+    QProcess p;
+    const QString bad = Dir.filePath(QStringLiteral("bad.mq"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no design");
+    f.close();
+    p.start(QStringLiteral(MQ_BUILD_DIR "/marquetel-print"), { bad, "--pdf", pdf });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 3);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(bad));
+    EXPECT_EQ(RunCommandLine({ "--printer", "No Such Queue", "--nudge", "0,0,0,0" }, &err), 4);
+    EXPECT_TRUE(err.contains(QLatin1String("\"No Such Queue\" not found"))) << err.toStdString();
+    QStringList files = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, QStringList({ "Sample.mq", "bad.mq" }));
+}
+
 TEST_F(EndToEnd, CupsQueueBackedByCupsPdf)
 {
     const QString out = qEnvironmentVariable("MQ_CUPS_PDF_DIR");
@@ -228,25 +305,33 @@ TEST_F(EndToEnd, CupsQueueBackedByCupsPdf)
     Print31(queue);
     EXPECT_EQ(FinalStatus, "\nLabel Print Completed!");
     EXPECT_TRUE(Messages.empty());
-    // cups-pdf writes the file a moment after the job was handed over.
-    QString pdf;
-    QElapsedTimer clock;
-    clock.start();
-    while (pdf.isEmpty() && clock.elapsed() < 30000) {
-        for (const QString& f : QDir(out).entryList({ QStringLiteral("*.pdf") }, QDir::Files))
-            if (!before.contains(f))
-                pdf = QDir(out).filePath(f);
-        if (pdf.isEmpty())
-            QThread::msleep(50);
-    }
+    const QString pdf = WaitForNewPdf(out, before);
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file into " << out.toStdString();
-    // Let cups-pdf finish writing it.
-    qint64 size = -1;
-    while (clock.elapsed() < 30000 && QFileInfo(pdf).size() != size) {
-        size = QFileInfo(pdf).size();
-        QThread::msleep(200);
-    }
     CheckPdf(pdf);
+}
+
+TEST_F(EndToEnd, CommandLinePrintsOnTheCupsQueue)
+{
+    const QString out = qEnvironmentVariable("MQ_CUPS_PDF_DIR");
+    const QString queue = qEnvironmentVariable("MQ_CUPS_QUEUE");
+    if (out.isEmpty() || queue.isEmpty())
+        GTEST_SKIP() << "no private CUPS server with a cups-pdf queue (scripts/test.sh starts one "
+                        "when run as root with cups and printer-driver-cups-pdf installed)";
+    const QStringList before = QDir(out).entryList({ QStringLiteral("*.pdf") }, QDir::Files);
+    QString err;
+    // A queue that does not exist sends nothing to the default queue (the cups-pdf one).
+    EXPECT_EQ(RunCommandLine({ "--printer", queue + "Missing", "--nudge", "0,0,0,0" }, &err), 4);
+    EXPECT_TRUE(err.contains(queue + "Missing")) << err.toStdString();
+    ASSERT_EQ(
+        RunCommandLine({ "--printer", queue, "--labels", "31", "--nudge", "0,0,0,0" }, &err), 0)
+        << err.toStdString();
+    const QString pdf = WaitForNewPdf(out, before);
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file into " << out.toStdString();
+    CheckPdf(pdf);
+    // Only the one job arrived.
+    QThread::msleep(1000);
+    EXPECT_EQ(
+        QDir(out).entryList({ QStringLiteral("*.pdf") }, QDir::Files).size(), before.size() + 1);
 }
 
 } // namespace

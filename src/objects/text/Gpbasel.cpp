@@ -390,6 +390,11 @@ void TGBaseLabel::LayoutText()
 {
     if (!NeedsLayout)
         return;
+    FLayingOut = true;
+    struct TLayingOut {
+        bool& Flag;
+        ~TLayingOut() { Flag = false; }
+    } layingOut { FLayingOut };
     // The box fits the zoomed font; at 100 % it fits the font again.
     TViewFit fit(*this);
     TCanvas& c = *Canvas();
