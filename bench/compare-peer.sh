@@ -30,7 +30,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null \
         || { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; }
 fi
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" >&2
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target marquetel-print bench_mkjob >/dev/null
