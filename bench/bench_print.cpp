@@ -116,6 +116,8 @@ int main(int argc, char** argv)
                 "(%.1f MB after %d sheets), PDF %.2f MB\n",
         sheets, sheets * 30, run.Pages, run.Seconds, run.MaxRssKb / 1024.0, warm.MaxRssKb / 1024.0,
         std::max(1, sheets / 10), run.PdfBytes / (1024.0 * 1024.0));
-    QFile::remove(file);
+    // A file named on the command line is kept for a look at it.
+    if (argc <= 2)
+        QFile::remove(file);
     return 0;
 }

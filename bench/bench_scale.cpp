@@ -1,6 +1,7 @@
 // How the design operations grow with the number of objects: a panel with N text labels
 // (N = 100, 1000, 10 000 unless other counts are given), each phase timed once per N (repaint
 // and save as the median of five), then the growth factor between the last two counts.
+// Usage: bench_scale [-rK] [N...]; -rK reports the median of K runs of every N.
 #include "objects/text/Gplabel.h"
 
 #include "platform/application.h"
@@ -51,9 +52,10 @@ double Median(const std::function<void()>& Work, int Runs)
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// A dense design: labels of 60 x 16 pixels on a 50 x 60 grid of a 1000 x 1000 panel, overlapping
-// beyond 3000; every fourth one opaque.
-TRect Place(int I) { return Bounds((I % 50) * 19, (I / 50 % 60) * 16, 60, 16); }
+// A dense design of constant density: labels of 40 x 16 pixels in 80 columns 12 pixels apart and
+// rows 8 pixels apart on a 1000 x 1000 panel (125 rows hold 10 000), so that every point of
+// the design lies under some six labels whatever N; every fourth label opaque.
+TRect Place(int I) { return Bounds((I % 80) * 12, (I / 80 % 125) * 8, 40, 16); }
 
 struct TResult {
     int Count = 0;
@@ -156,15 +158,33 @@ int main(int argc, char** argv)
     const AnsiString file = QDir(dir.path()).filePath("scale.mq").toStdString();
 
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
+    int runs = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] == 'r')
+            runs = std::max(1, std::atoi(argv[i] + 2));
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty())
         counts = { 100, 1000, 10000 };
 
+    // With -rK every cell is the median of K runs (the machine may be shared).
     std::vector<TResult> results;
     for (int n : counts) {
-        std::fprintf(stderr, "N = %d ...\n", n);
-        results.push_back(Run(n, file));
+        std::vector<TResult> tries;
+        for (int k = 0; k < runs; ++k) {
+            std::fprintf(stderr, "N = %d, run %d ...\n", n, k + 1);
+            tries.push_back(Run(n, file));
+        }
+        TResult median = tries.front();
+        for (int p = 0; p < PhaseCount; ++p) {
+            std::vector<double> v;
+            for (const TResult& t : tries)
+                v.push_back(t.Phase[p]);
+            std::sort(v.begin(), v.end());
+            median.Phase[p] = v[v.size() / 2];
+        }
+        results.push_back(median);
     }
 
     std::printf("| phase (ms) |");
@@ -191,6 +211,25 @@ int main(int argc, char** argv)
     for (const TResult& r : results)
         std::printf(" %.0f |", r.BytesPerLabel);
     std::printf("\n");
+
+    // The share of one label's heap that its object menu takes (built by Loaded).
+    {
+        auto owner = std::make_unique<TComponent>(nullptr);
+        auto* panel = new TGMarquetelPanel(owner.get());
+        constexpr int n = 1000;
+        std::vector<TGPLabel*> labels;
+        const size_t before = HeapInUse();
+        for (int i = 0; i < n; ++i) {
+            labels.push_back(new TGPLabel(owner.get()));
+            labels.back()->SetParent(panel);
+        }
+        const size_t built = HeapInUse();
+        for (TGPLabel* l : labels)
+            l->Loaded();
+        const size_t withMenu = HeapInUse();
+        std::printf("| of which the object menu (bytes) | %.0f of %.0f |\n",
+            double(withMenu - built) / n, double(withMenu - before) / n);
+    }
     SetProgramFolderOverride("");
     return 0;
 }

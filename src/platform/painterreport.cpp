@@ -95,6 +95,7 @@ void TPainterReport::StartPainter(QPainter& P, const QTransform& Base)
     P.setRenderHint(QPainter::LosslessImageRendering, true);
     P.setWorldTransform(Base);
     P.setClipping(false);
+    FTextClipped = false;
     FClip.reset();
     FRegions.clear();
 }
@@ -108,6 +109,7 @@ void TPainterReport::DoBeginDoc()
 
 bool TPainterReport::ApplyTools(QPainter& P, bool Outline, bool Fill)
 {
+    EndTextClip(P);
     const TReportPen& pen = Pen();
     const TReportBrush& brush = Brush();
     bool drawsPen = Outline && pen.Style != psClear;
@@ -155,8 +157,15 @@ bool TPainterReport::ApplyTools(QPainter& P, bool Outline, bool Fill)
     return drawsPen || drawsBrush;
 }
 
+void TPainterReport::EndTextClip(QPainter& P)
+{
+    if (FTextClipped)
+        ApplyClip(P);
+}
+
 void TPainterReport::ApplyClip(QPainter& P)
 {
+    FTextClipped = false;
     if (FClip)
         P.setClipPath(*FClip);
     else
@@ -229,7 +238,32 @@ void TPainterReport::DoTextRect(const TRect& Rect, double X, double Y, const Ans
     if (!p || Text.empty())
         return;
     const TReportFont& font = Font();
-    QFont q = ReportQFont(font, YDPI());
+    if (!FTextFont || !(FTextFontKey == font) || FTextFontDpi != YDPI()) {
+        FTextFont = ReportQFont(font, YDPI());
+        FTextFontKey = font;
+        FTextFontDpi = YDPI();
+        FTextAscent = QFontMetricsF(*FTextFont).ascent();
+    }
+    const QFont& q = *FTextFont;
+    const bool symbol = IsSymbolFontName(font.Name);
+    // Upright text is clipped and placed without the save, move and restore around it: a PDF
+    // page then does not restate its whole graphics state for every text. The clip stays until
+    // the next figure puts the report's own clip back.
+    if (font.Rotation == 0) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (FClip) {
+            p->setClipPath(*FClip);
+            p->setClipRect(FillArea(Rect), Qt::IntersectClip);
+        } else {
+            p->setClipRect(FillArea(Rect), Qt::ReplaceClip);
+        }
+        FTextClipped = true;
+        p->setPen(ReportColor(font.Color));
+        DrawFontText(*p, QPointF(XI2D(X), YI2D(Y) + FTextAscent), q, Text, symbol);
+        return;
+    }
+    // The state saved here must not hold an upright text's clip, or the restore brings it back.
+    EndTextClip(*p);
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The clip is set in device pixels before the turn, so it stays upright.
@@ -238,7 +272,7 @@ void TPainterReport::DoTextRect(const TRect& Rect, double X, double Y, const Ans
     p->translate(XI2D(X), YI2D(Y));
     p->rotate(-font.Rotation);
     p->setPen(ReportColor(font.Color));
-    DrawFontText(*p, QPointF(0, QFontMetricsF(q).ascent()), q, Text, IsSymbolFontName(font.Name));
+    DrawFontText(*p, QPointF(0, FTextAscent), q, Text, symbol);
     p->restore();
 }
 
@@ -247,6 +281,7 @@ void TPainterReport::DoPrintImageRect(double X1, double Y1, double X2, double Y2
     QPainter* p = Painter();
     if (!p)
         return;
+    EndTextClip(*p);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawImage(FillArea(CreateRect(X1, Y1, X2, Y2)), Image);
 }
@@ -258,6 +293,7 @@ void TPainterReport::DoStretchDraw(const TRect& Rect, const QPicture& Picture)
     if (!p || src.isEmpty())
         return;
     QRect dst = FillArea(Rect);
+    EndTextClip(*p);
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->translate(dst.left(), dst.top());

@@ -3,6 +3,7 @@
 
 #include "platform/report.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPainterPath>
@@ -50,9 +51,17 @@ private:
     // Sets pen and brush (and the raster operation) for a figure; false when nothing shows.
     bool ApplyTools(QPainter& P, bool Outline, bool Fill);
     void ApplyClip(QPainter& P);
+    // Puts the report's clip back after upright text left its own clip rectangle in place.
+    void EndTextClip(QPainter& P);
 
     QTransform FBase;
     TPoint FPosition;
+    // The Qt font of the last text and its ascent, made again when the report font changes.
+    std::optional<QFont> FTextFont;
+    TReportFont FTextFontKey;
+    int FTextFontDpi = 0;
+    qreal FTextAscent = 0;
+    bool FTextClipped = false;
     std::vector<QPainterPath> FRegions;
     std::optional<QPainterPath> FClip;
 };

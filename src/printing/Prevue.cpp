@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/dialogbar.h"
 #include "platform/filepreview.h"
+#include "platform/pagerecorder.h"
 #include "platform/screen.h"
 #include "platform/whatsthis.h"
 

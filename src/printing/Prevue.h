@@ -1,9 +1,9 @@
 // TPreviewForm: the preview window over the pages of a preview job.
 #pragma once
 
-#include "platform/pagerecorder.h"
-
 #include <memory>
+
+class TPageStream;
 
 // Help context of the window's "Help" button.
 constexpr int PreviewHelpContext = 1074;

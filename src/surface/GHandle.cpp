@@ -261,7 +261,9 @@ void TGHandle::Refit()
         maxBottom = std::max(maxBottom, o->Top() + o->Height());
     }
     FitBounds(minLeft - 2, minTop - 2, maxRight - minLeft + 6, maxBottom - minTop + 6);
-    Repaint();
+    // Refits run from the message queue, whose processing paints next: one paint however many
+    // messages and moves came before.
+    Invalidate();
 }
 
 void TGHandle::BringSelectionToFront()
@@ -666,9 +668,12 @@ void TGHandle::KeyUp(uint16_t& Key, TShiftState Shift)
     FNudging = false;
     const TRect r = FNudgeRect;
     SetBounds(r.Left - 2, r.Top - 2, r.Width() + 5, r.Height() + 5);
-    Repaint();
+    // The panel's repaint covers the handle: one paint for both.
+    Invalidate();
     if (p)
         p->Repaint();
+    else
+        Update();
 }
 
 void TGHandle::MouseLeave()

@@ -572,8 +572,7 @@ void TGBasePanel::HandleMouseDown(TComponent*, TMouseButton Button, TShiftState 
     for (int i = int(list.size()) - 1; i >= 0; --i)
         if (shift && list[size_t(i)]->BoundsRect().Contains(p))
             list.erase(list.begin() + i);
-    for (TGGraphicControl* obj : list)
-        h->Select(obj);
+    h->SelectObjects(list);
     ProcessPending();
 }
 
@@ -660,12 +659,16 @@ void TGBasePanel::WriteClipboard(const std::function<void()>& Write)
 void TGBasePanel::DeleteSelectedObjects()
 {
     TGHandle* h = FSelectionHandle;
-    for (int i = h->SelectedCount() - 1; i >= 0; --i) {
-        TGGraphicControl* obj = h->SelectedObject(i);
-        if (!obj)
+    // The selection empties at once rather than object by object, each of which would fit the
+    // handle around all the others still selected.
+    std::vector<TGGraphicControl*> list;
+    for (int i = 0; i < h->SelectedCount(); ++i)
+        list.push_back(h->SelectedObject(i));
+    h->ClearSelection();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!*it)
             continue;
-        h->Deselect(obj);
-        delete obj;
+        delete *it;
         DoLabelChanged();
     }
 }

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -276,6 +277,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeZoomedPen,
         TZoomPenCase { "OneAndAHalfOfThreeIsFour", 1.5f, 3, 4 },
         TZoomPenCase { "UnzoomedKeepsTheWidth", 1.0f, 7, 7 }),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Shapes, PenFarWiderThanTheBoxDrawsInsideItWithoutGiantRegions)
+{
+    for (TShapeType kind : { stRectangle, stRoundRect, stEllipse }) {
+        TGLabelShapes* s = AddShape(20, 20, 30, 20, kind);
+        s->Pen()->SetWidth(INT32_MAX);
+        EXPECT_EQ(s->ScreenPenWidth(), 62);
+        const QImage& img = PaintNow();
+        int black = 0;
+        for (int x = 20; x < 50; ++x)
+            black += (img.pixel(x, 25) & 0xFFFFFF) == Rgb(clBlack);
+        EXPECT_GT(black, 0) << kind;
+        EXPECT_EQ(img.pixel(19, 30) & 0xFFFFFF, Rgb(clWhite)) << kind;
+        EXPECT_FALSE(Print(s).empty());
+        delete s;
+    }
+}
 
 TEST_F(Shapes, SquareAndCircleFillTheUnsquaredBox)
 {

@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -295,6 +298,23 @@ TEST_F(SuperShape, OutOfRangeValuesAreIgnoredAlsoFromADesignFile)
     EXPECT_EQ(t->Vectors(), 10);
 }
 
+TEST_F(SuperShape, AbsurdWidthsAndDepthsDrawAndPrintWithoutOverflow)
+{
+    for (int v : { INT32_MIN, -7, INT32_MAX }) {
+        TSuperShape* s = Add(20, 20, 60, 40);
+        s->SetShape(gstDiamond);
+        s->SetSurfaceType(stGradientFill);
+        s->SetShadowOrient(soUpperLeft);
+        s->SetShadowDepth(v);
+        s->SetOutlineWidth(v);
+        PaintNow();
+        auto calls = Print(s);
+        ASSERT_FALSE(Of(calls, TReportOp::Polygon).empty()) << v;
+        EXPECT_LE(std::abs(int64_t(Of(calls, TReportOp::SetPen).back()->Pen.Width)), 1 << 29);
+        delete s;
+    }
+}
+
 TEST_F(SuperShape, ShadowDepthTestsTheHeldDepthAgainstHalfTheSize)
 {
     TSuperShape* s = Add(0, 0, 16, 16);
@@ -343,8 +363,9 @@ TEST_F(SuperShape, PolygonFromADesignFileDrawsAndPrintsLikeAStar)
     EXPECT_EQ(differ, 0);
     EXPECT_GT(yellow, 1000);
     poly->SetLeft(10);
-    auto a = Of(Print(star), TReportOp::Polygon);
-    auto b = Of(Print(poly), TReportOp::Polygon);
+    const auto starCalls = Print(star), polyCalls = Print(poly);
+    auto a = Of(starCalls, TReportOp::Polygon);
+    auto b = Of(polyCalls, TReportOp::Polygon);
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(a[0]->Points.size(), 10u);
@@ -486,7 +507,8 @@ TEST_F(SuperShape, TextureTilesFromTheObjectCornerOnScreenAndPaper)
     EXPECT_EQ(Px(img, 40 + 24, 40 + 24), Rgb(clGreen));
 
     // 600 dpi from 96: tiles of Round(62.5) = 62 pixels in an object 156 pixels across.
-    auto tiles = Of(Print(s, 0, 0), TReportOp::PrintImageRect);
+    const auto tileCalls = Print(s, 0, 0);
+    auto tiles = Of(tileCalls, TReportOp::PrintImageRect);
     ASSERT_EQ(tiles.size(), 9u);
     const TRect obj = s->ObjectPrinterRect();
     EXPECT_EQ(obj.Right - obj.Left, 156);
@@ -502,7 +524,8 @@ TEST_F(SuperShape, TextureTilesFromTheObjectCornerOnScreenAndPaper)
 
     // For the preview file the tiles arrive as one bitmap over the object.
     Panel->SetPreviewRendering(true);
-    auto one = Of(Print(s, 0, 0), TReportOp::PrintImageRect);
+    const auto oneCalls = Print(s, 0, 0);
+    auto one = Of(oneCalls, TReportOp::PrintImageRect);
     Panel->SetPreviewRendering(false);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0]->Image.width(), 156);

@@ -211,6 +211,14 @@ TEST_F(ApplicationSeams, ScreenFactsAndCursors)
     Screen->LoadCursorResource(crUpArrow, "HANDPOINT");
     EXPECT_EQ(Screen->Cursors(6).shape(), Qt::BitmapCursor);
     EXPECT_EQ(Screen->Cursors(crUpArrow).shape(), Qt::BitmapCursor) << "a resource replaces a built-in cursor";
+    // Loading the same resource again (every selection handle does) keeps the drawn cursor; a
+    // slot set to another cursor in between is loaded afresh.
+    const qint64 drawn = Screen->Cursors(6).pixmap().cacheKey();
+    Screen->LoadCursorResource(6, "HANDGRAB");
+    EXPECT_EQ(Screen->Cursors(6).pixmap().cacheKey(), drawn);
+    Screen->SetCursors(6, QCursor(Qt::CrossCursor));
+    Screen->LoadCursorResource(6, "HANDGRAB");
+    EXPECT_EQ(Screen->Cursors(6).shape(), Qt::BitmapCursor);
 
     int changes = 0;
     Screen->OnCursorChanged = [&] { ++changes; };

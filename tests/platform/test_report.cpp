@@ -542,3 +542,42 @@ TEST(Printers, UnknownQueueNameIsRefusedWithItsName)
         EXPECT_EQ(std::string(e.what()), "The printer No Such Queue 1f3a is not available");
     }
 }
+
+// Upright text keeps its clip rectangle on the painter until the next figure: the clip cuts the
+// text, then leaves no trace on what follows (figures, turned text, a clip region).
+TEST(ImageReport, TextClipEndsWithTheText)
+{
+    TDeviceMetrics m;
+    m.XDPI = m.YDPI = 96;
+    m.PageWidth = 816;
+    m.PageHeight = 1056;
+    TImageReport report(m);
+    report.OnPrint = [](TBaseReport& R) {
+        R.SetFont("Arial", 14);
+        // Cut after 0.2 inch.
+        R.TextRect(R.CreateRect(1, 1, 1.2, 1.5), 1, 1, "Clipped text");
+        R.SetPen(clBlack, psClear, 0, pmCopy);
+        R.SetBrush(clBlack, bsSolid, nullptr);
+        R.Rectangle(2, 2, 3, 3);
+        R.TextRect(R.CreateRect(1, 4, 1.2, 4.5), 1, 4, "Clipped text");
+        R.SetFontRotation(90);
+        R.TextRect(R.CreateRect(4, 1, 5, 3), 4.2, 2.8, "Turned");
+        R.SetFontRotation(0);
+        R.Rectangle(2, 5, 3, 6);
+        R.CreateRectRgn(0, 7, 8, 7.5);
+        R.SelectRgn();
+        R.TextRect(R.CreateRect(1, 7.2, 1.2, 8), 1, 7.2, "Clipped text");
+        R.Rectangle(2, 7, 3, 8);
+    };
+    report.Execute();
+    const QImage& page = report.Pages().at(0);
+    EXPECT_GT(BlackPixels(page, QRect(96, 96, 19, 20)), 3);
+    EXPECT_EQ(BlackPixels(page, QRect(116, 90, 60, 40)), 0) << "text beyond its clip";
+    EXPECT_EQ(BlackPixels(page, QRect(192, 192, 95, 95)), 95 * 95) << "square after text";
+    EXPECT_GT(BlackPixels(page, QRect(390, 96, 40, 192)), 20) << "turned text";
+    EXPECT_EQ(BlackPixels(page, QRect(192, 480, 95, 95)), 95 * 95) << "square after turned text";
+    // Inside the region's band only.
+    EXPECT_EQ(BlackPixels(page, QRect(192, 672, 95, 47)), 95 * 47);
+    EXPECT_EQ(BlackPixels(page, QRect(192, 721, 95, 40)), 0);
+    EXPECT_EQ(BlackPixels(page, QRect(116, 690, 60, 30)), 0);
+}

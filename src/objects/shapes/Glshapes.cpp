@@ -154,12 +154,15 @@ void TGLabelShapes::LineColorClick()
 int TGLabelShapes::ScreenPenWidth() const
 {
     const int width = FPen->Width();
-    if (Zoom == 1.0f)
-        return width;
-    int pw = ClampToInt(Round(static_cast<Extended>(width) * Zoom));
-    if (pw <= 0 && width > 0)
-        pw = 1;
-    return pw;
+    int pw = width;
+    if (Zoom != 1.0f) {
+        pw = ClampToInt(Round(static_cast<Extended>(width) * Zoom));
+        if (pw <= 0 && width > 0)
+            pw = 1;
+    }
+    // A pen from a damaged file far wider than the box covers it all the same; capped, the
+    // figure stays near the box instead of a region of millions of rows.
+    return std::min(pw, 2 * std::max(Width(), Height()) + 2);
 }
 
 int TGLabelShapes::CornerSize(int W, int H) const

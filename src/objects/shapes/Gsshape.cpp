@@ -322,38 +322,45 @@ void TSuperShape::WindowPosChanged()
 
 void TSuperShape::CalcShapeRects()
 {
-    const int ow = FOutlineWidth, d = FShadowDepth, hw = ow / 2;
-    const int w = Width() - ow + 1, h = Height() - ow + 1;
+    // Widths and depths from a damaged file may be huge: work in 64 bits and keep the corners
+    // within a few object sizes, which no sensible value reaches, so regions stay small.
+    const int64_t ow = FOutlineWidth, d = FShadowDepth, hw = ow / 2;
+    const int64_t w = Width() - ow + 1, h = Height() - ow + 1;
+    const int64_t limit = 16 * std::max<int64_t>({ Width(), Height(), 1 }) + 1024;
+    auto Box = [limit](int64_t L, int64_t T, int64_t R, int64_t B) {
+        auto c = [limit](int64_t V) { return int32_t(std::clamp<int64_t>(V, -limit, limit)); };
+        return TRect(c(L), c(T), c(R), c(B));
+    };
     if (FShape == gstDiamond && FShadowOrient != soNone) {
         if (FShadowOrient == soLowerRight || FShadowOrient == soUpperRight) {
-            ShapeRect = TRect(hw, hw, w - d, h);
-            ShadowRect = TRect(hw + d, hw, w, h);
+            ShapeRect = Box(hw, hw, w - d, h);
+            ShadowRect = Box(hw + d, hw, w, h);
         } else {
-            ShapeRect = TRect(hw + d, hw, w, h);
-            ShadowRect = TRect(hw, hw, w - d, h);
+            ShapeRect = Box(hw + d, hw, w, h);
+            ShadowRect = Box(hw, hw, w - d, h);
         }
         return;
     }
     switch (FShadowOrient) {
     case soLowerRight:
-        ShapeRect = TRect(hw, hw, w - d, h - d);
-        ShadowRect = TRect(hw + d, hw + d, w, h);
+        ShapeRect = Box(hw, hw, w - d, h - d);
+        ShadowRect = Box(hw + d, hw + d, w, h);
         break;
     case soUpperRight:
-        ShapeRect = TRect(hw, hw + d, w - d, h);
-        ShadowRect = TRect(hw + d, hw, w, h - d);
+        ShapeRect = Box(hw, hw + d, w - d, h);
+        ShadowRect = Box(hw + d, hw, w, h - d);
         break;
     case soUpperLeft:
-        ShapeRect = TRect(hw + d, hw + d, w, h);
-        ShadowRect = TRect(hw, hw, w - d, h - d);
+        ShapeRect = Box(hw + d, hw + d, w, h);
+        ShadowRect = Box(hw, hw, w - d, h - d);
         break;
     case soLowerLeft:
-        ShapeRect = TRect(hw + d, hw, w, h - d);
-        ShadowRect = TRect(hw, hw + d, w - d, h);
+        ShapeRect = Box(hw + d, hw, w, h - d);
+        ShadowRect = Box(hw, hw + d, w - d, h);
         break;
     default:
-        ShapeRect = TRect(hw, hw, w, h);
-        ShadowRect = TRect(0, 0, 0, 0);
+        ShapeRect = Box(hw, hw, w, h);
+        ShadowRect = Box(0, 0, 0, 0);
         break;
     }
 }
@@ -680,7 +687,8 @@ void TSuperShape::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin)
         Report->DeleteRgn();
     }
     Report->SetBrush(FForeColor, bsClear, static_cast<const TBitmap*>(nullptr));
-    Report->SetPen(FOutlineColor, FOutlineStyle, -FOutlineWidth, pmCopy);
+    Report->SetPen(
+        FOutlineColor, FOutlineStyle, -std::clamp(FOutlineWidth, -(1 << 29), 1 << 29), pmCopy);
     PrintFigure(ShapeRect);
     PrintReport = nullptr;
 }

@@ -123,7 +123,7 @@ TSuperShapeProperties::TSuperShapeProperties()
     RRPanel = AddSubPanel(Panel1, "RRPanel");
     RoundPercent = AddSpin(RRPanel, "RoundPercent", "Round Percentage", 7, 0, 0, 90, 5);
 
-    Panel2 = AddGroup("Panel2", "Surface Type", QRect(8, 166, 250, 222));
+    Panel2 = AddGroup("Panel2", "Surface Type", QRect(8, 166, 250, 302));
     SurfaceTypeCombo = AddList(Panel2, "SurfaceTypeCombo", nullptr, 8, 22,
         { "Transparent", "Solid", "Texture", "Gradient Fill" });
     PatternPanel = AddSubPanel(Panel2, "PatternPanel");
