@@ -11,6 +11,7 @@
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
 #include "stock/Prefs.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QFile>
@@ -45,6 +46,8 @@ Data IntegerEntry(const std::string& Name, int32_t Value)
 
 class DamagedLabels : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
@@ -57,7 +60,6 @@ protected:
     {
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
     }
 
     // A design of one text label set up by Change, written as the program writes it.

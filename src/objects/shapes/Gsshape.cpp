@@ -643,7 +643,7 @@ void TSuperShape::PrintGradient(const TRect& Area)
     GradientBands(VerticalBands(FFillDirection), Area.Right - Area.Left, Area.Bottom - Area.Top,
         start, end, [&](const TRect& Band, TColor C) {
             rep.SetBrush(C, bsSolid, static_cast<const TBitmap*>(nullptr));
-            rep.FillRect(TRect(Band.Left + dx, Band.Top + dy, Band.Right + dx, Band.Bottom + dy));
+            rep.FillRect(Band.Moved(TPoint(dx, dy)));
         });
 }
 
