@@ -144,6 +144,10 @@ public:
         connect(DirectoryListBox1, &QTreeView::clicked, this, [this](const QModelIndex& I) {
             Guarded([this, I] { SetDirectory(Folders->filePath(I)); });
         });
+        // The folder tree fills in the background: once the shown folder's parents are read,
+        // it is opened down to that folder.
+        connect(Folders, &QFileSystemModel::directoryLoaded, this,
+            [this](const QString&) { Guarded([this] { ShowDirectoryInTree(); }); });
         connect(FileListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { Guarded([this] { FileListBox1Change(); }); });
         connect(CBStretch, &QCheckBox::clicked, this,
@@ -176,16 +180,36 @@ public:
     {
         QDir dir(Path);
         Directory = dir.absolutePath();
-        const QModelIndex index = Folders->index(Directory);
-        DirectoryListBox1->setCurrentIndex(index);
-        DirectoryListBox1->scrollTo(index);
-        DirectoryListBox1->expand(index);
+        ShowDirectoryInTree();
+        // The drive the folder lies on: the longest entry it starts with.
+        int drive = -1;
+        qsizetype longest = -1;
+        for (int i = 0; i < DriveComboBox1->count(); ++i) {
+            const QString root = QDir(DriveComboBox1->itemText(i)).absolutePath();
+            const bool inside
+                = Directory == root || Directory.startsWith(root.endsWith('/') ? root : root + '/');
+            if (inside && root.size() > longest) {
+                longest = root.size();
+                drive = i;
+            }
+        }
+        if (drive >= 0)
+            DriveComboBox1->setCurrentIndex(drive);
         const QSignalBlocker block(FileListBox1);
         FileListBox1->clear();
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
             if (IsPictureFile(name))
                 FileListBox1->addItem(name);
         FileListBox1->setCurrentRow(-1);
+    }
+
+    void ShowDirectoryInTree()
+    {
+        const QModelIndex index = Folders->index(Directory);
+        if (!index.isValid())
+            return;
+        DirectoryListBox1->setCurrentIndex(index);
+        DirectoryListBox1->scrollTo(index);
     }
 
     QString SelectedFile() const
