@@ -1,6 +1,7 @@
 // Main: the main window TMQMainScreen with its menus, tool bar, zoom, read-out and change tracking.
 #include "app/Main.h"
 
+#include "app/Mqundo.h"
 #include "app/Splash.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
@@ -320,6 +321,7 @@ TMainScreenHooks& TMQMainScreen::Hooks()
 TMQMainScreen::TMQMainScreen(QWidget* Parent)
     : QMainWindow(Parent)
     , FForm(std::make_unique<TComponent>(nullptr))
+    , FUndo(std::make_unique<TDesignUndo>(*this))
 {
     FForm->SetName("MQMainScreen");
     setObjectName(QStringLiteral("MQMainScreen"));
@@ -369,6 +371,15 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     // Ctrl+S works while the File menu is closed too.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, Guard([this] { mnuSave->Click(); }));
+    const std::pair<QKeySequence, TMenuItem*> undoKeys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_Z), mnuUndo },
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), mnuRedo },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), mnuRedo },
+    };
+    for (const auto& [keys, item] : undoKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, Guard([item] { item->Click(); }));
+    }
     // SaveButton is the default button and CancelButton the cancel button: Enter and Escape
     // press them while they are shown.
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
@@ -393,6 +404,7 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
 TMQMainScreen::~TMQMainScreen()
 {
     qApp->removeEventFilter(this);
+    FUndo.reset();
     LabelPanelHost->SetRoot(nullptr);
     delete menuBar();
     delete FSplash.data();
@@ -629,6 +641,12 @@ void TMQMainScreen::BuildMenus()
     Exit1 = AddItem(owner, FileMenu, "Exit1", "E&xit", [this] { Exit1Click(); });
 
     Edit1 = AddItem(owner, root, "Edit1", "&Edit");
+    mnuUndo = AddItem(owner, Edit1, "mnuUndo", "&Undo", [this] { FUndo->UndoClick(); });
+    mnuUndo->SetShortCut(ShortCut('Z', ssCtrl));
+    mnuRedo = AddItem(owner, Edit1, "mnuRedo", "&Redo", [this] { FUndo->RedoClick(); });
+    mnuRedo->SetShortCut(ShortCut('Y', ssCtrl));
+    AddItem(owner, Edit1, "N5", "-");
+    FUndo->UpdateItems();
     mnuDefaultFont = AddItem(
         owner, Edit1, "mnuDefaultFont", "&Default Font - ", [this] { mnuDefaultFontClick(); });
     ChangeLabelLayout1 = AddItem(owner, Edit1, "ChangeLabelLayout1", "Change Label Layout");
@@ -814,6 +832,8 @@ void TMQMainScreen::closeEvent(QCloseEvent* Event)
 
 void TMQMainScreen::SetChangesMade(bool Value)
 {
+    if (FUndo)
+        FUndo->ChangesMadeSet(Value);
     FChangesMade = Value;
     CancelButton->setVisible(Value);
     SaveButton->setText(
@@ -844,6 +864,7 @@ bool TMQMainScreen::CheckSaveNeeded()
         mnuSaveAsClick();
     } else if (SaveLabelFile(CurrentFileName)) {
         FChangesMade = false;
+        FUndo->ChangesMadeSet(false);
     }
     return !FChangesMade;
 }
@@ -907,6 +928,11 @@ void TMQMainScreen::UpdateTemplateCaption()
 bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
 {
     const QEvent::Type type = Event->type();
+    // A press in the window starts a user action: the one before it is over.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        && Watched->isWidgetType()
+        && (Watched == this || isAncestorOf(static_cast<QWidget*>(Watched))))
+        Guarded([this] { FUndo->History.InputArrives(TUndoInput::Other); });
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !Watched->isWidgetType())
         return QMainWindow::eventFilter(Watched, Event);
     auto* widget = static_cast<QWidget*>(Watched);
@@ -927,9 +953,12 @@ bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
         return false;
     const TShiftState shift = SurfaceHost::ShiftStateOf(key->modifiers(), Qt::NoButton);
     Guarded([&] {
-        if (type == QEvent::KeyPress)
+        if (type == QEvent::KeyPress) {
+            // An arrow starts a nudge; its move arrives with the release.
+            FUndo->History.InputArrives(
+                vk >= VK_LEFT && vk <= VK_DOWN ? TUndoInput::Nudge : TUndoInput::Other);
             FormKeyDown(FForm.get(), vk, shift);
-        else if (!key->isAutoRepeat())
+        } else if (!key->isAutoRepeat())
             FormKeyUp(FForm.get(), vk, shift);
     });
     // Not consumed: the focused control gets the key as well.
@@ -1093,6 +1122,7 @@ void TMQMainScreen::CancelButtonClick()
     if (!CurrentFileName.empty())
         OpenLabelFile(CurrentFileName);
     SetChangesMade(false);
+    FUndo->History.Clear(true);
     LabelPanel->Repaint();
 }
 
@@ -1165,14 +1195,21 @@ void TMQMainScreen::Delete1Click()
 
 void TMQMainScreen::mnuNewFromTemplateClick()
 {
+    const unsigned changes = FUndo->History.ChangeCount();
     if (Hooks().NewFromTemplate)
         Hooks().NewFromTemplate(*this);
+    // A new design starts without steps.
+    if (FUndo->History.ChangeCount() != changes)
+        FUndo->History.Clear(false);
 }
 
 void TMQMainScreen::mnuNewUserDefinedLayoutClick()
 {
+    const unsigned changes = FUndo->History.ChangeCount();
     if (Hooks().NewUserDefinedLayout)
         Hooks().NewUserDefinedLayout(*this);
+    if (FUndo->History.ChangeCount() != changes)
+        FUndo->History.Clear(false);
 }
 
 void TMQMainScreen::mnuChangeFromTemplateClick()
@@ -1189,8 +1226,10 @@ void TMQMainScreen::mnuChangeUserDefinedLayoutClick()
 
 void TMQMainScreen::OpenLabelFile(const AnsiString& FileName)
 {
-    if (Hooks().OpenLabelFile)
+    if (Hooks().OpenLabelFile) {
         Hooks().OpenLabelFile(*this, FileName);
+        FUndo->History.Clear(true);
+    }
 }
 
 bool TMQMainScreen::SaveLabelFile(const AnsiString& FileName)
