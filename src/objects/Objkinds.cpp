@@ -1,6 +1,7 @@
 // RegisterObjectKinds: the one list of object kinds.
 #include "objects/Objkinds.h"
 
+#include "objects/barcode/Gbarcode.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
 #include "objects/shapes/Gsshape.h"
@@ -18,4 +19,5 @@ void RegisterObjectKinds()
     RegisterLabelShapes();
     RegisterLineShape();
     RegisterSuperShape();
+    RegisterBarcodeLabel();
 }
