@@ -8,6 +8,9 @@ install(TARGETS marquetel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The layers' shared libraries are the program's own: a private folder, found through the RPATH.
 set(MQ_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/marquetel)
 install(TARGETS platform_core platform_widgets core app LIBRARY DESTINATION ${MQ_INSTALL_LIBDIR})
+# A library finds the ones it needs beside itself (an executable that links only some of them
+# does not name the rest).
+set_target_properties(platform_core platform_widgets core app PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(marquetel PROPERTIES INSTALL_RPATH "$ORIGIN/../${MQ_INSTALL_LIBDIR}")
 if(TARGET marquetel-print)
     install(TARGETS marquetel-print RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

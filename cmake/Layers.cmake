@@ -5,8 +5,8 @@
 # Platform units that need no more than QtGui (platform_core). Every other unit of src/platform
 # belongs to platform_widgets (Qt widgets, printers), so a new widget needs no entry.
 set(MQ_PLATFORM_CORE_UNITS
-    ansi application canvas colors component controls filepreview fonts graphics inifile menus
-    mrulist pagerecorder painterreport published region registry report screen stream)
+    ansi application canvas colors component controls filepreview files fonts graphics inifile menus
+    metafile mrulist pagerecorder painterreport published region registry report screen stream)
 
 # Windows and dialogs of the model folders (dialogs). Every other unit of src/surface, src/stock,
 # src/printing and src/objects/* is model code, which must not include a QtWidgets header.

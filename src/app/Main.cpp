@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"
+#include "stock/Gfiler.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
@@ -343,6 +344,8 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     resize(610, 450);
 
     LabelPanel = new TGMarquetelPanel(FForm.get());
+    FObjectFiling = std::make_unique<TGLabelObjectFiler>();
+    LabelPanel->SetObjectFiling(FObjectFiling.get());
     LabelPanel->SetName("LabelPanel");
     LabelPanel->SetColor(clWhite);
     LabelPanel->SetPointing(true);
@@ -562,6 +565,9 @@ void TMQMainScreen::BuildWorkArea(QWidget* Parent)
     grid->setContentsMargins(21, 20, 21, 20);
     LabelPanelHost = new SurfaceHost(LabelPanel, FScrollContents);
     LabelPanelHost->setObjectName(QStringLiteral("LabelPanel"));
+    // The window's key preview hands every key to the panel; the host adds only what a focused
+    // control of the panel (the selection handle) takes.
+    LabelPanelHost->SetRootTakesKeys(false);
     grid->addWidget(LabelPanelHost, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
@@ -627,21 +633,18 @@ void TMQMainScreen::BuildMenus()
 
     FileMenu = AddItem(owner, root, "FileMenu", "&File");
     New1 = AddItem(owner, FileMenu, "New1", "&New");
-    mnuNewFromTemplate = AddItem(
-        owner, New1, "mnuNewFromTemplate", "From Template", [this] { mnuNewFromTemplateClick(); });
-    mnuNewUserDefinedLayout = AddItem(owner, New1, "mnuNewUserDefinedLayout", "User Defined Layout",
-        [this] { mnuNewUserDefinedLayoutClick(); });
-    Open1 = AddItem(owner, FileMenu, "Open1", "&Open", [this] { Open1Click(); });
-    Delete1 = AddItem(owner, FileMenu, "Delete1", "&Delete", [this] { Delete1Click(); });
+    mnuNewFromTemplate = AddItem(owner, New1, "mnuNewFromTemplate", "From Template");
+    mnuNewUserDefinedLayout
+        = AddItem(owner, New1, "mnuNewUserDefinedLayout", "User Defined Layout");
+    Open1 = AddItem(owner, FileMenu, "Open1", "&Open");
+    Delete1 = AddItem(owner, FileMenu, "Delete1", "&Delete");
     AddItem(owner, FileMenu, "N2", "-");
-    mnuSave = AddItem(owner, FileMenu, "mnuSave", "Save", [this] { mnuSaveClick(); });
+    mnuSave = AddItem(owner, FileMenu, "mnuSave", "Save");
     mnuSave->SetShortCut(ShortCut('S', ssCtrl));
-    mnuSaveAs = AddItem(owner, FileMenu, "mnuSaveAs", "Save &As...", [this] { mnuSaveAsClick(); });
+    mnuSaveAs = AddItem(owner, FileMenu, "mnuSaveAs", "Save &As...");
     AddItem(owner, FileMenu, "N4", "-");
-    mnuPrint
-        = AddItem(owner, FileMenu, "mnuPrint", "&Print or Preview", [this] { mnuPrintClick(); });
-    PrinterFineTuning1 = AddItem(owner, FileMenu, "PrinterFineTuning1", "Printer Fine &Tuning",
-        [this] { PrinterFineTuning1Click(); });
+    mnuPrint = AddItem(owner, FileMenu, "mnuPrint", "&Print or Preview");
+    PrinterFineTuning1 = AddItem(owner, FileMenu, "PrinterFineTuning1", "Printer Fine &Tuning");
     AddItem(owner, FileMenu, "N3", "-");
     Exit1 = AddItem(owner, FileMenu, "Exit1", "E&xit", [this] { Exit1Click(); });
 
@@ -649,26 +652,25 @@ void TMQMainScreen::BuildMenus()
     mnuDefaultFont = AddItem(
         owner, Edit1, "mnuDefaultFont", "&Default Font - ", [this] { mnuDefaultFontClick(); });
     ChangeLabelLayout1 = AddItem(owner, Edit1, "ChangeLabelLayout1", "Change Label Layout");
-    mnuChangeFromTemplate = AddItem(owner, ChangeLabelLayout1, "mnuChangeFromTemplate",
-        "From Template", [this] { mnuChangeFromTemplateClick(); });
-    mnuChangeUserDefinedLayout = AddItem(owner, ChangeLabelLayout1, "mnuChangeUserDefinedLayout",
-        "User Defined Layout", [this] { mnuChangeUserDefinedLayoutClick(); });
+    mnuChangeFromTemplate
+        = AddItem(owner, ChangeLabelLayout1, "mnuChangeFromTemplate", "From Template");
+    mnuChangeUserDefinedLayout
+        = AddItem(owner, ChangeLabelLayout1, "mnuChangeUserDefinedLayout", "User Defined Layout");
 
     Help1 = AddItem(owner, root, "Help1", "&Help");
     Contents1 = AddItem(owner, Help1, "Contents1", "&Contents", [this] { Contents1Click(); });
     About1 = AddItem(owner, Help1, "About1", "&About", [this] { About1Click(); });
 
-    // Commands whose work another unit brings stay disabled until it is installed.
-    mnuNewFromTemplate->SetEnabled(bool(hooks.NewFromTemplate));
-    mnuNewUserDefinedLayout->SetEnabled(bool(hooks.NewUserDefinedLayout));
-    Open1->SetEnabled(bool(hooks.Open));
-    Delete1->SetEnabled(bool(hooks.Delete));
-    mnuSaveAs->SetEnabled(bool(hooks.SaveAs));
-    mnuPrint->SetEnabled(bool(hooks.Print));
-    PrinterFineTuning1->SetEnabled(bool(hooks.PrinterFineTuning));
-    mnuChangeFromTemplate->SetEnabled(bool(hooks.ChangeFromTemplate));
-    mnuChangeUserDefinedLayout->SetEnabled(bool(hooks.ChangeUserDefinedLayout));
-    PrintNow->setEnabled(bool(hooks.Print));
+    // The command items: each runs its command from Hooks().Commands and is enabled only when
+    // the unit that brings it installed it (Save follows the file name instead, SetButtons).
+    for (TMenuItem* item :
+        { mnuNewFromTemplate, mnuNewUserDefinedLayout, Open1, Delete1, mnuSave, mnuSaveAs, mnuPrint,
+            PrinterFineTuning1, mnuChangeFromTemplate, mnuChangeUserDefinedLayout }) {
+        item->OnClick = [this, item](TComponent*) { RunCommand(item); };
+        if (item != mnuSave)
+            item->SetEnabled(hooks.Commands.count(item->Name()) > 0);
+    }
+    PrintNow->setEnabled(mnuPrint->Enabled());
 
     setMenuBar(BuildMenuBar(*MainMenu1, this));
 }
@@ -1130,11 +1132,7 @@ void TMQMainScreen::Exit1Click() { CloseButtonClick(); }
 
 void TMQMainScreen::PrintNowClick() { mnuPrintClick(); }
 
-void TMQMainScreen::PrinterFineTuning1Click()
-{
-    if (Hooks().PrinterFineTuning)
-        Hooks().PrinterFineTuning(*this);
-}
+void TMQMainScreen::PrinterFineTuning1Click() { RunCommand(PrinterFineTuning1); }
 
 void TMQMainScreen::HelpbuttonClick() { ShowHelpContext(1073); }
 
@@ -1152,59 +1150,31 @@ void TMQMainScreen::About1Click()
     Application->RunModal(about);
 }
 
-void TMQMainScreen::mnuSaveClick()
+void TMQMainScreen::RunCommand(TMenuItem* Item)
 {
-    if (Hooks().Save)
-        Hooks().Save(*this);
+    const auto& commands = Hooks().Commands;
+    auto it = commands.find(Item->Name());
+    if (it != commands.end())
+        it->second(*this);
 }
 
-void TMQMainScreen::mnuSaveAsClick()
-{
-    if (Hooks().SaveAs)
-        Hooks().SaveAs(*this);
-}
+void TMQMainScreen::mnuSaveClick() { RunCommand(mnuSave); }
 
-void TMQMainScreen::mnuPrintClick()
-{
-    if (Hooks().Print)
-        Hooks().Print(*this);
-}
+void TMQMainScreen::mnuSaveAsClick() { RunCommand(mnuSaveAs); }
 
-void TMQMainScreen::Open1Click()
-{
-    if (Hooks().Open)
-        Hooks().Open(*this);
-}
+void TMQMainScreen::mnuPrintClick() { RunCommand(mnuPrint); }
 
-void TMQMainScreen::Delete1Click()
-{
-    if (Hooks().Delete)
-        Hooks().Delete(*this);
-}
+void TMQMainScreen::Open1Click() { RunCommand(Open1); }
 
-void TMQMainScreen::mnuNewFromTemplateClick()
-{
-    if (Hooks().NewFromTemplate)
-        Hooks().NewFromTemplate(*this);
-}
+void TMQMainScreen::Delete1Click() { RunCommand(Delete1); }
 
-void TMQMainScreen::mnuNewUserDefinedLayoutClick()
-{
-    if (Hooks().NewUserDefinedLayout)
-        Hooks().NewUserDefinedLayout(*this);
-}
+void TMQMainScreen::mnuNewFromTemplateClick() { RunCommand(mnuNewFromTemplate); }
 
-void TMQMainScreen::mnuChangeFromTemplateClick()
-{
-    if (Hooks().ChangeFromTemplate)
-        Hooks().ChangeFromTemplate(*this);
-}
+void TMQMainScreen::mnuNewUserDefinedLayoutClick() { RunCommand(mnuNewUserDefinedLayout); }
 
-void TMQMainScreen::mnuChangeUserDefinedLayoutClick()
-{
-    if (Hooks().ChangeUserDefinedLayout)
-        Hooks().ChangeUserDefinedLayout(*this);
-}
+void TMQMainScreen::mnuChangeFromTemplateClick() { RunCommand(mnuChangeFromTemplate); }
+
+void TMQMainScreen::mnuChangeUserDefinedLayoutClick() { RunCommand(mnuChangeUserDefinedLayout); }
 
 void TMQMainScreen::OpenLabelFile(const AnsiString& FileName)
 {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAbstractButton;
@@ -22,6 +23,7 @@ class SurfaceHost;
 class TGMarquetelPanel;
 class TMainMenu;
 class TMenuItem;
+class TObjectFiling;
 class TMQMainScreen;
 class TSplashform;
 class TWhatsThisHelp;
@@ -39,7 +41,7 @@ public:
 
 // Work that belongs to other units of the program (preferences, design files, printing, the
 // layout pickers); each unit installs its part before the window is created. A menu command
-// whose hook is empty stays disabled.
+// without an entry in Commands stays disabled.
 struct TMainScreenHooks {
     std::function<void(TMQMainScreen&)> LoadPreferences;
     std::function<void(TMQMainScreen&)> SavePreferences;
@@ -50,16 +52,10 @@ struct TMainScreenHooks {
     std::function<void(TMQMainScreen&, const AnsiString& FileName)> OpenLabelFile;
     // True when the file was written; a failure has been shown to the user.
     std::function<bool(TMQMainScreen&, const AnsiString& FileName)> SaveLabelFile;
-    std::function<void(TMQMainScreen&)> Open;
-    std::function<void(TMQMainScreen&)> Delete;
-    std::function<void(TMQMainScreen&)> Save;
-    std::function<void(TMQMainScreen&)> SaveAs;
-    std::function<void(TMQMainScreen&)> Print;
-    std::function<void(TMQMainScreen&)> PrinterFineTuning;
-    std::function<void(TMQMainScreen&)> NewFromTemplate;
-    std::function<void(TMQMainScreen&)> NewUserDefinedLayout;
-    std::function<void(TMQMainScreen&)> ChangeFromTemplate;
-    std::function<void(TMQMainScreen&)> ChangeUserDefinedLayout;
+    // The menu commands, by the name of the menu item that runs them ("Open1", "mnuSave",
+    // "mnuPrint", ...): one loop in the window gives every command item its dispatch and
+    // enables it when its command is here.
+    std::map<AnsiString, std::function<void(TMQMainScreen&)>> Commands;
 };
 
 // Window state, size and position as the preferences keep them.
@@ -163,7 +159,9 @@ public:
     void WhatsthisClick();
     void Contents1Click();
     void About1Click();
-    // Commands whose work other units install through Hooks().
+    // Commands whose work other units install through Hooks().Commands; each runs its item's
+    // command through RunCommand.
+    void RunCommand(TMenuItem* Item);
     void mnuSaveClick();
     void mnuSaveAsClick();
     void mnuPrintClick();
@@ -254,6 +252,8 @@ private:
     void ZoomStep(bool Up);
     void SetTool(int State);
 
+    // The panel's way to the design-file unit; outlives the panel (declared before FForm).
+    std::unique_ptr<TObjectFiling> FObjectFiling;
     std::unique_ptr<TComponent> FForm;
     QPointer<TSplashform> FSplash;
     AnsiString FStartFile;

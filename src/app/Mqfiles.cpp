@@ -6,6 +6,7 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/mrulist.h"
 #include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
@@ -30,11 +31,6 @@ namespace {
 QString DesignPatterns()
 {
     return QStringLiteral("*.MQ *.mq *.Mq *.mQ");
-}
-
-bool FileExists(const AnsiString& FileName)
-{
-    return !FileName.empty() && QFileInfo(AnsiToQString(FileName)).isFile();
 }
 
 // Runs a file dialog through the modal seam; false when cancelled or the name cannot be stored
@@ -319,7 +315,6 @@ void SaveMainPreferences(TMQMainScreen& W)
 
 void InstallFileCommands()
 {
-    InstallObjectFiler();
     TMainScreenHooks& h = TMQMainScreen::Hooks();
     h.LoadPreferences = LoadMainPreferences;
     h.SavePreferences = SaveMainPreferences;
@@ -328,8 +323,8 @@ void InstallFileCommands()
     h.OpenLabelFile = OpenLabelFile;
     // Reached from the window's own save question too: a failing save is shown there as well.
     h.SaveLabelFile = [](TMQMainScreen& W, const AnsiString& FileName) { return SaveOrShow(W, FileName); };
-    h.Open = Open1Click;
-    h.Delete = Delete1Click;
-    h.Save = mnuSaveClick;
-    h.SaveAs = mnuSaveAsClick;
+    h.Commands["Open1"] = Open1Click;
+    h.Commands["Delete1"] = Delete1Click;
+    h.Commands["mnuSave"] = mnuSaveClick;
+    h.Commands["mnuSaveAs"] = mnuSaveAsClick;
 }

@@ -135,8 +135,8 @@ void mnuChangeUserDefinedLayoutClick(TMQMainScreen& W)
 void InstallLayoutCommands()
 {
     TMainScreenHooks& h = TMQMainScreen::Hooks();
-    h.NewFromTemplate = mnuNewFromTemplateClick;
-    h.NewUserDefinedLayout = mnuNewUserDefinedLayoutClick;
-    h.ChangeFromTemplate = mnuChangeFromTemplateClick;
-    h.ChangeUserDefinedLayout = mnuChangeUserDefinedLayoutClick;
+    h.Commands["mnuNewFromTemplate"] = mnuNewFromTemplateClick;
+    h.Commands["mnuNewUserDefinedLayout"] = mnuNewUserDefinedLayoutClick;
+    h.Commands["mnuChangeFromTemplate"] = mnuChangeFromTemplateClick;
+    h.Commands["mnuChangeUserDefinedLayout"] = mnuChangeUserDefinedLayoutClick;
 }

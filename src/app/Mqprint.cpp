@@ -27,7 +27,7 @@ void PrinterFineTuning1Click(TMQMainScreen& W)
 void InstallPrintCommands()
 {
     TMainScreenHooks& hooks = TMQMainScreen::Hooks();
-    hooks.Print = [](TMQMainScreen& W) { Guarded([&W] { mnuPrintClick(W); }); };
-    hooks.PrinterFineTuning
+    hooks.Commands["mnuPrint"] = [](TMQMainScreen& W) { Guarded([&W] { mnuPrintClick(W); }); };
+    hooks.Commands["PrinterFineTuning1"]
         = [](TMQMainScreen& W) { Guarded([&W] { PrinterFineTuning1Click(W); }); };
 }

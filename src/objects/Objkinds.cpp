@@ -2,6 +2,7 @@
 #include "objects/Objkinds.h"
 
 #include "objects/barcode/Gbarcode.h"
+#include "objects/shapes/Gimage.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
 #include "objects/shapes/Gsshape.h"
@@ -19,5 +20,6 @@ void RegisterObjectKinds()
     RegisterLabelShapes();
     RegisterLineShape();
     RegisterSuperShape();
+    RegisterImage();
     RegisterBarcodeLabel();
 }

@@ -116,14 +116,6 @@ std::vector<TPoint> BoundaryPixels(const TRegion& Shape)
     return out;
 }
 
-// The pixels two rectangles share; an empty result is the empty rectangle.
-TRect CommonRect(const TRect& A, const TRect& B)
-{
-    TRect r(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom));
-    return r.IsEmpty() ? TRect() : r;
-}
-
 bool IsPaintable(QImage::Format F)
 {
     return F == QImage::Format_RGB32 || F == QImage::Format_ARGB32 || F == QImage::Format_ARGB32_Premultiplied;
@@ -373,7 +365,7 @@ const TCanvas::TClip& TCanvas::CanvasClip() const
     if (FImage && !FImage->isNull()) {
         TRect box(0, 0, FImage->width(), FImage->height());
         if (FBaseClip)
-            box = CommonRect(box, *FBaseClip);
+            box = box.Intersected(*FBaseClip);
         clip.Region = TRegion::FromRect(box);
         if (FClipRgn)
             clip.Region = clip.Region.Intersected(FClipRgn->Translated(FOrigin.X, FOrigin.Y));
@@ -437,7 +429,7 @@ void TCanvas::FillBox(const TRect& DeviceRect, TPenMode Mode)
         FillShape(TRegion::FromRect(DeviceRect), Mode);
         return;
     }
-    const TRect box = CommonRect(DeviceRect, *clip.Rect);
+    const TRect box = DeviceRect.Intersected(*clip.Rect);
     if (box.IsEmpty())
         return;
     TBrushSampler brush(*FBrush, FTextColor, FBkColor, FBkMode);
@@ -849,7 +841,7 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
     std::optional<TRect> clipRect;
     QRegion clipRegion;
     if (canvasClip.Rect) {
-        clipRect = cell ? CommonRect(*canvasClip.Rect, *cell) : *canvasClip.Rect;
+        clipRect = cell ? canvasClip.Rect->Intersected(*cell) : *canvasClip.Rect;
         if (clipRect->IsEmpty())
             return;
     } else {
@@ -939,6 +931,24 @@ void TCanvas::DrawImage(const TRect& R, const QImage& Source)
     p.setClipRegion(clip.ToQRegion());
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QRect(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Width(), R.Height()), src);
+}
+
+void TCanvas::DrawPlayed(
+    const TRect& R, const std::function<void(QPainter&, const QRectF&)>& Play)
+{
+    if (R.IsEmpty() || !Play)
+        return;
+    TSurface surface(FImage);
+    if (!surface.Valid())
+        return;
+    const TRegion& clip = ClipRegion();
+    if (clip.IsEmpty())
+        return;
+    QPainter p(&surface.Image());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing, FTextAntialias);
+    p.setClipRegion(clip.ToQRegion());
+    Play(p, QRectF(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Width(), R.Height()));
 }
 
 void TCanvas::Draw(int X, int Y, const TGraphic& Graphic)

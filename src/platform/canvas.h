@@ -9,7 +9,9 @@
 #include <QImage>
 
 class QPainter;
+class QRectF;
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -134,6 +136,9 @@ public:
     void CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect);
     // Image drawn stretched into R (identity is exact pixel copy), honouring clip and origin.
     void DrawImage(const TRect& R, const QImage& Source);
+    // Hands Play an antialiased painter on the image and R in its coordinates, clipped like
+    // every drawing: vector pictures (metafiles) draw themselves through it.
+    void DrawPlayed(const TRect& R, const std::function<void(QPainter&, const QRectF&)>& Play);
 
     TColor Pixel(int X, int Y) const;
     void SetPixel(int X, int Y, TColor Color);

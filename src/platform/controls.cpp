@@ -19,20 +19,6 @@ bool IsMouseMessage(uint32_t Msg)
     return Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK;
 }
 
-TRect Intersect(const TRect& a, const TRect& b)
-{
-    TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom));
-    if (r.IsEmpty())
-        return TRect();
-    return r;
-}
-
-TRect Offset(const TRect& r, TPoint d)
-{
-    return TRect(r.Left + d.X, r.Top + d.Y, r.Right + d.X, r.Bottom + d.Y);
-}
-
 QRect ToQRect(const TRect& r)
 {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
@@ -287,9 +273,9 @@ void TControl::InvalidateShownArea()
         root->InvalidateRootRect(ClientRect());
         return;
     }
-    TRect r = Offset(ClientRect(), RootOffset());
+    TRect r = ClientRect().Moved(RootOffset());
     for (const TWinControl* p = FParent; p && p->FParent; p = p->FParent)
-        r = Intersect(r, Offset(p->ClientRect(), p->RootOffset()));
+        r = r.Intersected(p->ClientRect().Moved(p->RootOffset()));
     root->InvalidateRootRect(r);
 }
 
@@ -522,10 +508,10 @@ TCanvas* TGraphicControl::Canvas()
         AimCanvas(*FCanvas, OrphanImage(), TPoint(), TRect());
         return FCanvas.get();
     }
-    TRect clip = Offset(ClientRect(), RootOffset());
-    clip = Intersect(clip, Parent()->VisibleRootRect());
+    TRect clip = ClientRect().Moved(RootOffset());
+    clip = clip.Intersected(Parent()->VisibleRootRect());
     if (root->Painting())
-        clip = Intersect(clip, root->PaintClip());
+        clip = clip.Intersected(root->PaintClip());
     AimCanvas(*FCanvas, root->Store(), RootOffset(), clip);
     return FCanvas.get();
 }
@@ -699,7 +685,7 @@ QImage* TWinControl::Store()
 
 void TWinControl::InvalidateRootRect(const TRect& R)
 {
-    TRect r = Intersect(R, ClientRect());
+    TRect r = R.Intersected(ClientRect());
     if (r.IsEmpty())
         return;
     FDirtyRects.push_back(ToQRect(r));
@@ -733,7 +719,7 @@ TRect TWinControl::VisibleRootRect() const
 {
     if (!Parent())
         return ClientRect();
-    return Intersect(Offset(ClientRect(), RootOffset()), Parent()->VisibleRootRect());
+    return ClientRect().Moved(RootOffset()).Intersected(Parent()->VisibleRootRect());
 }
 
 TCanvas* TWinControl::Canvas()
@@ -745,7 +731,7 @@ TCanvas* TWinControl::Canvas()
     }
     TRect clip = VisibleRootRect();
     if (root->Painting())
-        clip = Intersect(clip, root->PaintClip());
+        clip = clip.Intersected(root->PaintClip());
     AimCanvas(*FCanvas, root->Store(), RootOffset(), clip);
     return FCanvas.get();
 }
@@ -762,18 +748,29 @@ void TWinControl::PaintDirty()
     QImage* store = Store();
     QRegion region = FDirty;
     FDirty = QRegion();
-    TRect box = Intersect(FromQRect(region.boundingRect()), ClientRect());
+    TRect box = FromQRect(region.boundingRect()).Intersected(ClientRect());
     if (box.IsEmpty())
         return;
     // Paint the bounding box, then put back what lies outside the dirty region, so the paint
     // touches exactly the invalidated area; a dirty rectangle has nothing to put back.
     QRegion outside = QRegion(ToQRect(box)) - region;
     QImage saved = outside.isEmpty() ? QImage() : store->copy(ToQRect(box));
+    // A paint that fails (the error boundary goes on) must not leave the tree marked as
+    // painting, or it would never paint again.
+    struct TPaintScope {
+        TWinControl& Root;
+        ~TPaintScope()
+        {
+            Root.FPainting = false;
+            Root.FPaintClip = TRect();
+        }
+    };
     FPainting = true;
     FPaintClip = box;
-    PaintTree(box);
-    FPainting = false;
-    FPaintClip = TRect();
+    {
+        TPaintScope scope { *this };
+        PaintTree(box);
+    }
     for (const QRect& r : outside) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(store->scanLine(y) + r.left() * 4,
@@ -785,7 +782,7 @@ void TWinControl::PaintDirty()
 
 void TWinControl::PaintTree(const TRect& Clip)
 {
-    if (!Visible() || Intersect(VisibleRootRect(), Clip).IsEmpty())
+    if (!Visible() || VisibleRootRect().Intersected(Clip).IsEmpty())
         return;
     Canvas()->RemoveClipRgn();
     Perform(WM_ERASEBKGND, 0, 0);
@@ -803,12 +800,12 @@ void TWinControl::PaintTree(const TRect& Clip)
         TControl* c = children[i];
         if (FControlListVersion == version) {
             // The list is as copied: the bounds array answers without touching the child.
-            if (Intersect(Offset(FChildBounds[i], origin), Clip).IsEmpty() || !c->Visible())
+            if (FChildBounds[i].Moved(origin).Intersected(Clip).IsEmpty() || !c->Visible())
                 continue;
         } else {
             if (!c->Visible() || IndexOfControl(c) < 0)
                 continue;
-            if (Intersect(Offset(c->ClientRect(), c->RootOffset()), Clip).IsEmpty())
+            if (c->ClientRect().Moved(c->RootOffset()).Intersected(Clip).IsEmpty())
                 continue;
         }
         auto* g = static_cast<TGraphicControl*>(c);

@@ -1,6 +1,8 @@
 // Fonts, pens, brushes, bitmaps and pictures.
 #include "platform/graphics.h"
 
+#include "platform/metafile.h"
+
 #include "platform/ansi.h"
 #include "platform/canvas.h"
 #include "platform/errors.h"
@@ -629,15 +631,7 @@ TBitmap* TPicture::Bitmap()
     return static_cast<TBitmap*>(FGraphic.get());
 }
 
-void TPicture::LoadFromFile(const AnsiString& FileName)
-{
-    QString ext = QFileInfo(AnsiToQString(FileName)).suffix().toLower();
-    if (ext != "bmp")
-        throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", QStringToAnsi(ext)));
-    auto bmp = std::make_unique<TBitmap>();
-    bmp->LoadFromFile(FileName);
-    Take(std::move(bmp));
-}
+void TPicture::LoadFromFile(const AnsiString& FileName) { LoadPictureFile(*this, FileName); }
 
 std::unique_ptr<TBitmap> CreateMonoBitmap(int Width, int Height, const std::vector<uint8_t>& Rows)
 {

@@ -22,19 +22,17 @@ QColor ReportColor(TColor c)
 }
 
 // GDI normalises the corners it is given; right and bottom stay exclusive.
-QRect OutlineRect(const TRect& r)
+QRect OutlineRect(const TRect& R)
 {
-    int l = std::min(r.Left, r.Right), rr = std::max(r.Left, r.Right);
-    int t = std::min(r.Top, r.Bottom), b = std::max(r.Top, r.Bottom);
-    // The outline runs through the pixels l..rr-1 and t..b-1.
-    return QRect(l, t, std::max(0, rr - l - 1), std::max(0, b - t - 1));
+    const TRect r = R.Normalized();
+    // The outline runs through the pixels Left..Right-1 and Top..Bottom-1.
+    return QRect(r.Left, r.Top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1));
 }
 
-QRect FillArea(const TRect& r)
+QRect FillArea(const TRect& R)
 {
-    int l = std::min(r.Left, r.Right), rr = std::max(r.Left, r.Right);
-    int t = std::min(r.Top, r.Bottom), b = std::max(r.Top, r.Bottom);
-    return QRect(l, t, rr - l, b - t);
+    const TRect r = R.Normalized();
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 QPolygon ToQPolygon(const std::vector<TPoint>& Points)
@@ -299,6 +297,12 @@ void TPainterReport::DoStretchDraw(const TRect& Rect, const QPicture& Picture)
     p->translate(dst.left(), dst.top());
     p->scale(qreal(dst.width()) / src.width(), qreal(dst.height()) / src.height());
     p->translate(-src.left(), -src.top());
+    // Playing a picture scales it by the device's resolution over the picture's own; undone
+    // here, so the picture's bounding rectangle lands exactly on Rect on every device.
+    QPaintDevice* device = p->device();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        p->scale(qreal(Picture.logicalDpiX()) / device->logicalDpiX(),
+            qreal(Picture.logicalDpiY()) / device->logicalDpiY());
     p->drawPicture(0, 0, Picture);
     p->restore();
 }

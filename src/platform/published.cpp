@@ -96,20 +96,21 @@ const TPropertyTable& PenProperties()
                   [](TPen& p, TColor v) { p.SetColor(v); }, clBlack)
               .Enum(
                   "Mode",
-                  {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
+                  { "pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
                       "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
-                      "pmMask", "pmNotMask", "pmXor", "pmNotXor"},
-                  [](const TPen& p) { return p.Mode(); },
-                  [](TPen& p, TPenMode v) { p.SetMode(v); }, pmCopy)
+                      "pmMask", "pmNotMask", "pmXor", "pmNotXor" },
+                  [](const TPen& p) { return p.Mode(); }, [](TPen& p, TPenMode v) { p.SetMode(v); },
+                  pmCopy)
               .Enum(
                   "Style",
-                  {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                      "psInsideFrame"},
+                  { "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                      "psInsideFrame" },
                   [](const TPen& p) { return p.Style(); },
                   [](TPen& p, TPenStyle v) { p.SetStyle(v); }, psSolid)
               .Integer(
                   "Width", [](const TPen& p) { return p.Width(); },
                   [](TPen& p, int v) { p.SetWidth(v); }, 1)
+              .Range(-MaxCoordinate, MaxCoordinate)
               .Table();
     return table;
 }

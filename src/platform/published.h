@@ -13,7 +13,7 @@ const TPropertyTable& ControlProperties();
 // font dialog's sizes (TFont::IsDialogSize) are reading errors.
 const TPropertyTable& FontProperties();
 // TPen under "Pen.": Color (unless clBlack), Mode (unless pmCopy), Style (unless psSolid),
-// Width (unless 1).
+// Width (unless 1; read beyond the 16-bit range it is a reading error).
 const TPropertyTable& PenProperties();
 // TBrush under "Brush.": Color (unless clWhite), Style (unless bsSolid).
 const TPropertyTable& BrushProperties();

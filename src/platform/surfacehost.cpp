@@ -216,7 +216,7 @@ void SurfaceHost::leaveEvent(QEvent*)
 void SurfaceHost::keyPressEvent(QKeyEvent* Event)
 {
     Guarded([&] {
-        if (!FRoot)
+        if (!FRoot || !TakesKeys())
             return;
         TShiftState shift = ShiftStateOf(Event->modifiers(), Qt::NoButton);
         if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
@@ -232,7 +232,7 @@ void SurfaceHost::keyReleaseEvent(QKeyEvent* Event)
 {
     Guarded([&] {
         // Auto-repeat sends key downs only, as the original platform does.
-        if (!FRoot || Event->isAutoRepeat())
+        if (!FRoot || Event->isAutoRepeat() || !TakesKeys())
             return;
         if (uint16_t vk = VirtualKeyOf(Event->key(), Event->modifiers()))
             FRoot->KeyUpAt(vk, ShiftStateOf(Event->modifiers(), Qt::NoButton));
@@ -254,6 +254,15 @@ bool SurfaceHost::focusNextPrevChild(bool Next)
     if (wantsTab)
         return false;
     return QWidget::focusNextPrevChild(Next);
+}
+
+bool SurfaceHost::TakesKeys() const
+{
+    if (FRootTakesKeys)
+        return true;
+    // A hidden or disabled control that still holds the focus takes no keys either.
+    const TWinControl* focused = FRoot->FocusedControl();
+    return focused && focused != FRoot && focused->CanFocus();
 }
 
 void SurfaceHost::UpdateCursor()

@@ -19,6 +19,11 @@ public:
     void SetRoot(TWinControl* Root);
     // Also follow the root's Left and Top inside the parent widget (off by default).
     void SetFollowPosition(bool Value);
+    // False: keys reach the tree only when one of its controls can take them (focused, visible,
+    // enabled), for a root that
+    // its window hands every key itself (the main window's key preview to the design panel), so
+    // that the root does not get each key twice.
+    void SetRootTakesKeys(bool Value) { FRootTakesKeys = Value; }
 
     QSize sizeHint() const override;
 
@@ -44,4 +49,6 @@ private:
 
     TWinControl* FRoot = nullptr;
     bool FFollowPosition = false;
+    bool FRootTakesKeys = true;
+    bool TakesKeys() const;
 };

@@ -68,6 +68,29 @@ struct TRect {
     {
         return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
     }
+    // The pixels both share; the empty rectangle (0, 0, 0, 0) when they share none.
+    constexpr TRect Intersected(const TRect& o) const
+    {
+        const TRect r(Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top,
+            Right < o.Right ? Right : o.Right, Bottom < o.Bottom ? Bottom : o.Bottom);
+        return r.IsEmpty() ? TRect() : r;
+    }
+    constexpr bool Overlaps(const TRect& o) const { return !Intersected(o).IsEmpty(); }
+    constexpr TRect Moved(TPoint d) const
+    {
+        return TRect(Left + d.X, Top + d.Y, Right + d.X, Bottom + d.Y);
+    }
+    // Grown by d on every side (shrunk for a negative d).
+    constexpr TRect Inflated(int32_t d) const
+    {
+        return TRect(Left - d, Top - d, Right + d, Bottom + d);
+    }
+    // Corners swapped where right lies left of left or bottom above top.
+    constexpr TRect Normalized() const
+    {
+        return TRect(Left < Right ? Left : Right, Top < Bottom ? Top : Bottom,
+            Left < Right ? Right : Left, Top < Bottom ? Bottom : Top);
+    }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -271,7 +271,7 @@ bool ParsePrintArguments(
             hasPositions = true;
             // The syntax now; whether the positions lie on the sheet once the design is read.
             std::vector<bool> ignored;
-            if (!ParsePositionList(Options.Positions, 1 << 20, ignored, Error))
+            if (!ParsePositionList(Options.Positions, -1, ignored, Error))
                 return false;
         } else if (arg == "--nudge") {
             if (!once(Options.HasNudges) || !value(text))
@@ -327,6 +327,8 @@ bool ParsePositionList(
             Error = "--positions: the range " + part + " runs backwards";
             return false;
         }
+        if (Count < 0)
+            continue;
         if (last > Count) {
             Error = "--positions: position " + std::to_string(last)
                 + " is not on the sheet, which has positions 1-" + std::to_string(Count);

@@ -43,7 +43,8 @@ bool ParsePrintArguments(
     const std::vector<std::string>& Args, TPrintOptions& Options, std::string& Error);
 
 // A list of 1-based sheet positions in row order, "1,2,5-9", as one flag per position of a sheet
-// of Count positions. False with Error set for a malformed list or a position off the sheet.
+// of Count positions. False with Error set for a malformed list or a position off the sheet. A
+// negative Count checks the syntax only.
 bool ParsePositionList(
     const std::string& List, int Count, std::vector<bool>& Selected, std::string& Error);
 

@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "surface/GGraphc.h"
@@ -57,11 +58,6 @@ void FreeAll(std::vector<TControl*>& Objects)
     for (auto it = Objects.rbegin(); it != Objects.rend(); ++it)
         delete *it;
     Objects.clear();
-}
-
-bool FileExists(const AnsiString& FileName)
-{
-    return !FileName.empty() && QFile::exists(AnsiToQString(FileName));
 }
 
 std::vector<uint8_t> ObjectListBytes(TGLabelObjectFiler& Filer, const std::vector<TControl*>& Objects)
@@ -242,28 +238,12 @@ void TGLabelObjectFiler::PasteObjects(TComponent* Owner, TGBasePanel* Panel, con
     ReadObjectList(*reader, Owner, Panel);
 }
 
-TControl* TGLabelObjectFiler::DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
+void TGLabelObjectFiler::DuplicateObject(
+    TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
 {
     const std::vector<uint8_t> data = ObjectListBytes(*this, { Object });
     TValueReader reader(data);
     NameOwner = Owner;
     PasteMode = false;
-    std::vector<TControl*> read = ReadObjectList(reader, Owner, Parent);
-    return read.empty() ? nullptr : read.front();
-}
-
-void InstallObjectFiler()
-{
-    TGGraphicControl::DuplicateObject = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
-        TGLabelObjectFiler().DuplicateObject(Source, Owner, Parent);
-    };
-    TGBasePanel::WriteSelectionHook = [](TGHandle* Handle, const AnsiString& FileName) {
-        TGLabelObjectFiler().WriteSelection(Handle, FileName);
-    };
-    TGBasePanel::WriteObjectHook = [](TGGraphicControl* Object, const AnsiString& FileName) {
-        TGLabelObjectFiler().WriteObject(Object, FileName);
-    };
-    TGBasePanel::PasteObjectsHook = [](TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName) {
-        TGLabelObjectFiler().PasteObjects(Owner, Panel, FileName);
-    };
+    ReadObjectList(reader, Owner, Parent);
 }

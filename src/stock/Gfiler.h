@@ -3,6 +3,7 @@
 
 #include "platform/types.h"
 #include "stock/Labellay.h"
+#include "surface/Gbasepnl.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,10 @@ class TValueWriter;
 class TWinControl;
 
 // Writes label objects as "TPF0" records and reads them back as new objects. Lives for one
-// operation. Every reading failure is an EReadError (or a component error for a taken name) and
-// leaves nothing half-read behind: the objects of a list that fails are all destroyed.
-class TGLabelObjectFiler {
+// operation, except as a panel's TObjectFiling, whose four operations each set NameOwner and
+// PasteMode themselves. Every reading failure is an EReadError (or a component error for a taken
+// name) and leaves nothing half-read behind: the objects of a list that fails are all destroyed.
+class TGLabelObjectFiler : public TObjectFiling {
 public:
     // The owner whose components the read objects' names must differ from.
     TComponent* NameOwner = nullptr;
@@ -42,12 +44,12 @@ public:
     void ReadDesignFrom(
         TValueReader& Reader, TComponent* Owner, TGBasePanel* Panel, TLabelLayout& Layout);
     // The selected objects in selection order; nothing is written when none is selected.
-    void WriteSelection(TGHandle* Handle, const AnsiString& FileName);
-    void WriteObject(TGGraphicControl* Object, const AnsiString& FileName);
+    void WriteSelection(TGHandle* Handle, const AnsiString& FileName) override;
+    void WriteObject(TGGraphicControl* Object, const AnsiString& FileName) override;
     // Reads every object of the file as new objects moved by +15/+15; nothing when it is missing.
-    void PasteObjects(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName);
-    // A copy of Object through memory, same bounds, new name; returns it.
-    TControl* DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent);
+    void PasteObjects(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName) override;
+    // A copy of Object through memory, same bounds, new name.
+    void DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent) override;
 
     // The object list (0x01, records, 0x00) of the given controls.
     void WriteObjectList(TValueWriter& Writer, const std::vector<TControl*>& Objects);
@@ -66,6 +68,3 @@ private:
 // Writes Data to FileName through a temporary file in the same folder that is renamed over the
 // target once complete. Raises EFCreateError "Cannot create file %s" or EWriteError.
 void SaveFileAtomically(const AnsiString& FileName, const std::vector<uint8_t>& Data);
-
-// Installs the filer into the design panel's clipboard hooks and the objects' Clone hook.
-void InstallObjectFiler();

@@ -218,10 +218,13 @@ void TGGraphicControl::CenterHorizontally()
 
 void TGGraphicControl::CloneObject()
 {
+    // The copy goes through the design-file unit the panel was given; without one, nothing.
     TWinControl* parent = Parent();
-    if (!DuplicateObject || !parent)
+    TGBasePanel* panel = Panel();
+    TObjectFiling* filing = panel ? panel->ObjectFiling() : nullptr;
+    if (!filing || !parent)
         return;
-    DuplicateObject(this, Owner(), parent);
+    filing->DuplicateObject(this, Owner(), parent);
     Application->ProcessMessages();
     // The copy is the frontmost control of the same class; the source itself never counts.
     TGGraphicControl* copy = nullptr;
@@ -303,21 +306,21 @@ void TGGraphicControl::CutClick(TComponent*)
 {
     if (TGBasePanel* p = Panel()) {
         NotifyLabelChanged();
-        p->ObjectClipboardCommand(this, 0);
+        p->ObjectClipboardCommand(this, ccCut);
     }
 }
 
 void TGGraphicControl::CopyClick(TComponent*)
 {
     if (TGBasePanel* p = Panel())
-        p->ObjectClipboardCommand(this, 1);
+        p->ObjectClipboardCommand(this, ccCopy);
 }
 
 void TGGraphicControl::DeleteClick(TComponent*)
 {
     if (TGBasePanel* p = Panel()) {
         NotifyLabelChanged();
-        p->ObjectClipboardCommand(this, 3);
+        p->ObjectClipboardCommand(this, ccDelete);
     }
 }
 

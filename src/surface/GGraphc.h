@@ -67,13 +67,6 @@ public:
     static AnsiString TrimTrailingSpaces(const AnsiString& S);
     static AnsiString TrimSpaces(const AnsiString& S);
 
-    // Writes Source into memory and reads a new object back with the given owner and parent,
-    // under a new unique name. The object filer installs it; while it is empty, Clone does
-    // nothing.
-    using TDuplicateObjectFunc
-        = std::function<void(TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent)>;
-    static inline TDuplicateObjectFunc DuplicateObject;
-
     // The "Locked" item of ObjectMenu; its Checked state shows Locked as this item last set it.
     TMenuItem* LockedMenuItem = nullptr;
     // The zoom the current bounds belong to.

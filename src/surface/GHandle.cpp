@@ -142,7 +142,7 @@ void TGHandle::Select(TGGraphicControl* Obj)
     }
     FSelection.push_back(Obj);
     FSelected.insert(Obj);
-    FGrabPoint = 0;
+    FGrabPoint = gpMove;
     Invalidate();
     BringToFront();
     SetMouseCapture(true);
@@ -194,7 +194,7 @@ void TGHandle::SelectObjects(const std::vector<TGGraphicControl*>& List)
     }
     FitBounds(l, t, w, h);
     FSelection.insert(FSelection.end(), added.begin(), added.end());
-    FGrabPoint = 0;
+    FGrabPoint = gpMove;
     Invalidate();
     BringToFront();
     SetMouseCapture(true);
@@ -217,20 +217,22 @@ void TGHandle::Deselect(TGGraphicControl* Obj)
         FFeedbackRect = TRect();
         return;
     }
-    int minLeft = FSelection.front()->Left();
-    int minTop = FSelection.front()->Top();
-    int maxRight = FSelection.front()->Left() + FSelection.front()->Width();
-    int maxBottom = FSelection.front()->Top() + FSelection.front()->Height();
-    for (const TGGraphicControl* o : FSelection) {
-        minLeft = std::min(minLeft, o->Left());
-        minTop = std::min(minTop, o->Top());
-        maxRight = std::max(maxRight, o->Left() + o->Width());
-        maxBottom = std::max(maxBottom, o->Top() + o->Height());
-    }
-    int left = minLeft - 2;
-    int top = minTop - 2;
-    FitBounds(left, top, maxRight - left + 3, maxBottom - top + 3);
+    const TRect e = SelectionExtent();
+    FitBounds(e.Left - 2, e.Top - 2, e.Width() + 5, e.Height() + 5);
     Invalidate();
+}
+
+TRect TGHandle::SelectionExtent() const
+{
+    if (FSelection.empty())
+        return TRect();
+    TRect e = FSelection.front()->BoundsRect();
+    for (const TGGraphicControl* o : FSelection) {
+        const TRect b = o->BoundsRect();
+        e = TRect(std::min(e.Left, b.Left), std::min(e.Top, b.Top), std::max(e.Right, b.Right),
+            std::max(e.Bottom, b.Bottom));
+    }
+    return e;
 }
 
 void TGHandle::ClearSelection()
@@ -250,17 +252,9 @@ void TGHandle::Refit()
     if (FSelection.empty())
         return;
     BringToFront();
-    int minLeft = FSelection.front()->Left();
-    int minTop = FSelection.front()->Top();
-    int maxRight = FSelection.front()->Left() + FSelection.front()->Width();
-    int maxBottom = FSelection.front()->Top() + FSelection.front()->Height();
-    for (const TGGraphicControl* o : FSelection) {
-        minLeft = std::min(minLeft, o->Left());
-        minTop = std::min(minTop, o->Top());
-        maxRight = std::max(maxRight, o->Left() + o->Width());
-        maxBottom = std::max(maxBottom, o->Top() + o->Height());
-    }
-    FitBounds(minLeft - 2, minTop - 2, maxRight - minLeft + 6, maxBottom - minTop + 6);
+    // One pixel wider and higher than Select and Deselect make it.
+    const TRect e = SelectionExtent();
+    FitBounds(e.Left - 2, e.Top - 2, e.Width() + 6, e.Height() + 6);
     // Refits run from the message queue, whose processing paints next: one paint however many
     // messages and moves came before.
     Invalidate();
@@ -319,42 +313,42 @@ TRect TGHandle::ComputeDragBounds(int X, int Y) const
     int nw = w;
     int nh = h;
     switch (FGrabPoint) {
-    case 0:
+    case gpMove:
         nl = snapX(l + dx) - 2;
         nt = snapY(t + dy) - 2;
         break;
-    case 1:
+    case gpTopLeft:
         nl = snapX(l + dx) - 2;
         nt = snapY(t + dy) - 2;
         nw = w - (nl - l);
         nh = h - (nt - t);
         break;
-    case 2:
+    case gpTopRight:
         nt = snapY(t + dy) - 2;
         nw = snapX(w + dx) - 3;
         nh = h - (nt - t);
         break;
-    case 3:
+    case gpBottomLeft:
         nl = snapX(l + dx) - 2;
         nw = w - (nl - l);
         nh = snapY(h + dy) - 3;
         break;
-    case 4:
+    case gpBottomRight:
         nw = snapX(w + dx) - 3;
         nh = snapY(h + dy) - 3;
         break;
-    case 5:
+    case gpTop:
         nt = snapY(t + dy) - 2;
         nh = h - (nt - t);
         break;
-    case 6:
+    case gpLeft:
         nl = snapX(l + dx) - 2;
         nw = w - (nl - l);
         break;
-    case 7:
+    case gpBottom:
         nh = snapY(h + dy) - 3;
         break;
-    case 8:
+    case gpRight:
         nw = snapX(w + dx) - 3;
         break;
     default:
@@ -392,43 +386,43 @@ bool TGHandle::HitsSelected(TPoint PanelPoint) const
     return false;
 }
 
-uint8_t TGHandle::DetectGrabPoint(int X, int Y, TCursor& Cursor) const
+TGrabPoint TGHandle::DetectGrabPoint(int X, int Y, TCursor& Cursor) const
 {
     const TRect r = ClientRect();
     const Extended halfWidth = (r.Right - r.Left) * 0.5L;
     const Extended halfHeight = (r.Bottom - r.Top) * 0.5L;
-    uint8_t grab = 0;
+    TGrabPoint grab = gpMove;
     auto near = [](int a, int b) { return std::abs(a - b) < 8; };
     if (near(X, r.Left) && near(Y, r.Top)) {
-        grab = 1;
+        grab = gpTopLeft;
         Cursor = crSizeNWSE;
     }
     if (near(X, r.Right) && near(Y, r.Bottom)) {
-        grab = 4;
+        grab = gpBottomRight;
         Cursor = crSizeNWSE;
     }
     if (near(X, r.Right) && near(Y, r.Top)) {
-        grab = 2;
+        grab = gpTopRight;
         Cursor = crSizeNESW;
     }
     if (near(X, r.Left) && near(Y, r.Bottom)) {
-        grab = 3;
+        grab = gpBottomLeft;
         Cursor = crSizeNESW;
     }
     if (std::fabs(X - halfWidth) < 6.0L && near(Y, r.Top)) {
-        grab = 5;
+        grab = gpTop;
         Cursor = crSizeNS;
     }
     if (std::fabs(X - halfWidth) < 6.0L && near(Y, r.Bottom)) {
-        grab = 7;
+        grab = gpBottom;
         Cursor = crSizeNS;
     }
     if (std::fabs(Y - halfHeight) < 6.0L && near(X, r.Left)) {
-        grab = 6;
+        grab = gpLeft;
         Cursor = crSizeWE;
     }
     if (std::fabs(Y - halfHeight) < 6.0L && near(X, r.Right)) {
-        grab = 8;
+        grab = gpRight;
         Cursor = crSizeWE;
     }
     return grab;
@@ -543,11 +537,11 @@ void TGHandle::MouseMove(TShiftState Shift, int X, int Y)
     }
     if (!FDragging)
         Screen->SetCursor(crHandGrab);
-    uint8_t detected = 0;
+    TGrabPoint detected = gpMove;
     if (SelectedCount() == 1) {
         TCursor cursor = crHandGrab;
         detected = DetectGrabPoint(X, Y, cursor);
-        if (detected)
+        if (detected != gpMove)
             Screen->SetCursor(cursor);
     }
     if (FLocked)

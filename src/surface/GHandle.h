@@ -15,6 +15,20 @@ class TPopupMenu;
 // A snapping step in pixels, 1..32; 1 means no snapping.
 using GridValues = uint8_t;
 
+// What a drag of the handle does: move the selection, or resize the one selected object by a
+// corner or an edge (the system's numbers 0..8).
+enum TGrabPoint : uint8_t {
+    gpMove = 0,
+    gpTopLeft = 1,
+    gpTopRight = 2,
+    gpBottomLeft = 3,
+    gpBottomRight = 4,
+    gpTop = 5,
+    gpLeft = 6,
+    gpBottom = 7,
+    gpRight = 8,
+};
+
 // Cursor number of the grab hand ("HANDGRAB"); "HANDPOINT" replaces crUpArrow.
 constexpr TCursor crHandGrab = 6;
 
@@ -62,6 +76,8 @@ public:
     // Fits the handle around the selection (margins 2 left/top, 4 right/bottom) without moving
     // objects; the panel runs it on WM_REFITHANDLE.
     void Refit();
+    // The union of the selected objects' bounds (panel coordinates); empty without a selection.
+    TRect SelectionExtent() const;
     void BringSelectionToFront();
     void SendSelectionToBack();
 
@@ -77,7 +93,7 @@ public:
     TPoint DragStart() const { return FDragStart; }
     // 0 move, 1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right, 5 top, 6 left, 7 bottom,
     // 8 right.
-    uint8_t GrabPoint() const { return FGrabPoint; }
+    TGrabPoint GrabPoint() const { return FGrabPoint; }
     bool Dragging() const { return FDragging; }
     bool Nudging() const { return FNudging; }
     TRect NudgeRect() const { return FNudgeRect; }
@@ -106,7 +122,7 @@ private:
     void FitBounds(int ALeft, int ATop, int AWidth, int AHeight);
     void FocusIfPossible();
     bool HitsSelected(TPoint PanelPoint) const;
-    uint8_t DetectGrabPoint(int X, int Y, TCursor& Cursor) const;
+    TGrabPoint DetectGrabPoint(int X, int Y, TCursor& Cursor) const;
     void ClampToPanel(int& X, int& Y) const;
     // Sends a press or release at handle-relative (X, Y) to what lies below the handle.
     void PassThrough(TMouseButton Button, bool Press, int X, int Y);
@@ -124,7 +140,7 @@ private:
     GridValues FConfiguredGridY = 8;
     uint32_t FMouseDownTick = 0;
     TPoint FDragStart;
-    uint8_t FGrabPoint = 0;
+    TGrabPoint FGrabPoint = gpMove;
     bool FDragging = false;
     bool FNudging = false;
     TRect FNudgeRect;

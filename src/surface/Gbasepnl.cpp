@@ -7,6 +7,7 @@
 #include "platform/ansi.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/fontdialog.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
@@ -21,46 +22,10 @@
 #include <utility>
 #include <vector>
 
-std::function<void(TGHandle*, const AnsiString&)> TGBasePanel::WriteSelectionHook;
-std::function<void(TGGraphicControl*, const AnsiString&)> TGBasePanel::WriteObjectHook;
-std::function<void(TComponent*, TGBasePanel*, const AnsiString&)> TGBasePanel::PasteObjectsHook;
-
 namespace {
 
 constexpr TColor GridDotColor = 0x008000;
 constexpr int OutlineCorner = 24;
-
-TRect Normalized(TRect R)
-{
-    if (R.Left > R.Right)
-        std::swap(R.Left, R.Right);
-    if (R.Top > R.Bottom)
-        std::swap(R.Top, R.Bottom);
-    return R;
-}
-
-bool Overlaps(const TRect& a, const TRect& b)
-{
-    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
-           std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
-}
-
-TRect Inflated(const TRect& R, int D)
-{
-    return TRect(R.Left - D, R.Top - D, R.Right + D, R.Bottom + D);
-}
-
-// Names are Windows-1252 text, as the filer that writes these files spells them.
-bool FileExists(const AnsiString& Name)
-{
-    return QFile::exists(AnsiToQString(Name));
-}
-
-void DeleteFileQuietly(const AnsiString& Name)
-{
-    if (FileExists(Name))
-        QFile::remove(AnsiToQString(Name));
-}
 
 // The 8 x 8 dot pattern of the grid: a 0 bit paints the text colour (bit 7 = leftmost pixel).
 void MakeGridPattern(TBitmap& Pattern)
@@ -460,10 +425,10 @@ void TGBasePanel::MouseMove(TShiftState Shift, int X, int Y)
 {
     if (FBanding) {
         Screen->SetCursor(crUpArrow);
-        DrawDragRect(Normalized(FBandRect));
+        DrawDragRect(FBandRect.Normalized());
         FBandRect.Right = X;
         FBandRect.Bottom = Y;
-        DrawDragRect(Normalized(FBandRect));
+        DrawDragRect(FBandRect.Normalized());
     }
     TPanel::MouseMove(Shift, X, Y);
 }
@@ -471,7 +436,7 @@ void TGBasePanel::MouseMove(TShiftState Shift, int X, int Y)
 void TGBasePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (FBanding) {
-        const TRect drawn = Normalized(FBandRect);
+        const TRect drawn = FBandRect.Normalized();
         TRect band = FBandRect;
         if (band.Left > band.Right) {
             band.Right = band.Left;
@@ -485,7 +450,7 @@ void TGBasePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         // The next paint of these areas removes the XOR rectangle.
         if (TWinControl* root = Root()) {
             TPoint o = RootOffset();
-            for (TRect r : {drawn, Normalized(band)})
+            for (TRect r : { drawn, band.Normalized() })
                 root->InvalidateRootRect(TRect(r.Left + o.X, r.Top + o.Y, r.Right + o.X + 1, r.Bottom + o.Y + 1));
         }
         FBanding = false;
@@ -514,13 +479,13 @@ void TGBasePanel::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     const bool ctrl = Shift.Contains(ssCtrl);
     if (ctrl && Key == 'C')
-        ClipboardCommand(1);
+        ClipboardCommand(ccCopy);
     else if (ctrl && Key == 'V')
-        ClipboardCommand(2);
+        ClipboardCommand(ccPaste);
     else if (ctrl && Key == 'X')
-        ClipboardCommand(0);
+        ClipboardCommand(ccCut);
     else if (Key == VK_DELETE)
-        ClipboardCommand(3);
+        ClipboardCommand(ccDelete);
     TPanel::KeyDown(Key, Shift);
 }
 
@@ -604,7 +569,7 @@ void TGBasePanel::ObjectDblClick(TComponent* Sender)
         const TPoint p = ScreenToClient(screen);
         for (int i = 0; i < FSelectionHandle->SelectedCount() && !target; ++i) {
             TGGraphicControl* obj = FSelectionHandle->SelectedObject(i);
-            if (Inflated(obj->BoundsRect(), 2).Contains(p))
+            if (obj->BoundsRect().Inflated(2).Contains(p))
                 target = obj;
         }
     } else {
@@ -635,7 +600,7 @@ void TGBasePanel::SelectInRect(TRect Band)
     std::unordered_set<const TGGraphicControl*> listed(list.begin(), list.end());
     for (int i = ControlCount() - 1; i >= 0; --i) {
         auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i));
-        if (!obj || !Overlaps(obj->BoundsRect(), Band))
+        if (!obj || !obj->BoundsRect().Overlaps(Band))
             continue;
         if (listed.count(obj) == 0) {
             list.push_back(obj);
@@ -673,26 +638,29 @@ void TGBasePanel::DeleteSelectedObjects()
     }
 }
 
-void TGBasePanel::ClipboardCommand(int Code)
+void TGBasePanel::ClipboardCommand(TClipboardCommand Code)
 {
     switch (Code) {
-    case 0:
-    case 1:
-        if (WriteSelectionHook && FSelectionHandle->HasSelection())
-            WriteClipboard([this] { WriteSelectionHook(FSelectionHandle, FClipboardFile); });
-        if (Code == 0)
+    case ccCut:
+    case ccCopy:
+        if (FObjectFiling && FSelectionHandle->HasSelection())
+            WriteClipboard(
+                [this] { FObjectFiling->WriteSelection(FSelectionHandle, FClipboardFile); });
+        if (Code == ccCut)
             DeleteSelectedObjects();
         break;
-    case 3: DeleteSelectedObjects(); break;
-    case 2: {
-        if (!PasteObjectsHook)
+    case ccDelete:
+        DeleteSelectedObjects();
+        break;
+    case ccPaste: {
+        if (!FObjectFiling)
             return;
         const uint32_t now = GetTickCount();
         if (FLastPasteTick == 0)
             FLastPasteTick = now;
         else if (now - FLastPasteTick < 1000)
             return;
-        PasteObjectsHook(Owner(), this, FClipboardFile);
+        FObjectFiling->PasteObjects(Owner(), this, FClipboardFile);
         HookAllObjects();
         DoLabelChanged();
         ProcessPending();
@@ -703,7 +671,7 @@ void TGBasePanel::ClipboardCommand(int Code)
     }
 }
 
-void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, int Code)
+void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, TClipboardCommand Code)
 {
     if (!Obj)
         return;
@@ -712,14 +680,14 @@ void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, int Code)
         return;
     }
     switch (Code) {
-    case 0:
-    case 1:
-        if (WriteObjectHook)
-            WriteClipboard([this, Obj] { WriteObjectHook(Obj, FClipboardFile); });
-        if (Code == 1)
+    case ccCut:
+    case ccCopy:
+        if (FObjectFiling)
+            WriteClipboard([this, Obj] { FObjectFiling->WriteObject(Obj, FClipboardFile); });
+        if (Code == ccCopy)
             break;
         [[fallthrough]];
-    case 3:
+    case ccDelete:
         DoLabelChanged();
         FSelectionHandle->Deselect(Obj);
         delete Obj;
@@ -801,10 +769,10 @@ void TGBasePanel::SendToBackClick(TComponent*)
     DoLabelChanged();
 }
 
-void TGBasePanel::CutClick(TComponent*) { ClipboardCommand(0); }
-void TGBasePanel::CopyClick(TComponent*) { ClipboardCommand(1); }
-void TGBasePanel::PasteClick(TComponent*) { ClipboardCommand(2); }
-void TGBasePanel::DeleteClick(TComponent*) { ClipboardCommand(3); }
+void TGBasePanel::CutClick(TComponent*) { ClipboardCommand(ccCut); }
+void TGBasePanel::CopyClick(TComponent*) { ClipboardCommand(ccCopy); }
+void TGBasePanel::PasteClick(TComponent*) { ClipboardCommand(ccPaste); }
+void TGBasePanel::DeleteClick(TComponent*) { ClipboardCommand(ccDelete); }
 
 namespace {
 

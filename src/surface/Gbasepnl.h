@@ -9,7 +9,31 @@
 #include <memory>
 #include <vector>
 
+// The clipboard commands of the panel and of an object's menu (the system's codes).
+enum TClipboardCommand { ccCut = 0, ccCopy = 1, ccPaste = 2, ccDelete = 3 };
+
 class TBaseReport;
+class TComponent;
+class TGBasePanel;
+class TGGraphicControl;
+class TGHandle;
+class TWinControl;
+
+// What the panel needs of the design-file unit: the clipboard file and copies of objects. The
+// object filer implements it (stock/Gfiler.h); tests give the panel a fake.
+class TObjectFiling {
+public:
+    virtual ~TObjectFiling() = default;
+    // The selected objects in selection order; nothing is written when none is selected.
+    virtual void WriteSelection(TGHandle* Handle, const AnsiString& FileName) = 0;
+    virtual void WriteObject(TGGraphicControl* Object, const AnsiString& FileName) = 0;
+    // Every object of the file as a new object of Panel, 15 pixels right and down.
+    virtual void PasteObjects(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)
+        = 0;
+    // A copy of Object (same bounds, new name) as a child of Parent.
+    virtual void DuplicateObject(TGGraphicControl* Object, TComponent* Owner, TWinControl* Parent)
+        = 0;
+};
 class TFont;
 class TGGraphicControl;
 class TGHandle;
@@ -108,10 +132,10 @@ public:
 
     // Selection and placement.
     void SelectInRect(TRect Band);
-    // 0 cut, 1 copy, 2 paste, 3 delete; other codes do nothing.
-    void ClipboardCommand(int Code);
+    // Other codes do nothing.
+    void ClipboardCommand(TClipboardCommand Code);
     // For the menu of one object: the whole selection when Obj is selected, else Obj alone.
-    void ObjectClipboardCommand(TGGraphicControl* Obj, int Code);
+    void ObjectClipboardCommand(TGGraphicControl* Obj, TClipboardCommand Code);
 
     // Handlers the panel gives to the objects and to the selection handle.
     void ObjectMouseMove(TComponent* Sender, TShiftState Shift, int X, int Y);
@@ -144,12 +168,10 @@ public:
     // The panel's key handler; the main window forwards every key to it as well.
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
-    // The object filer reaches the clipboard through these; while a hook is empty its command
-    // does nothing (cut then only deletes).
-    static std::function<void(TGHandle* Handle, const AnsiString& FileName)> WriteSelectionHook;
-    static std::function<void(TGGraphicControl* Object, const AnsiString& FileName)> WriteObjectHook;
-    static std::function<void(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)>
-        PasteObjectsHook;
+    // The design-file unit the clipboard commands and Clone go through (not owned). Without one
+    // they do nothing (cut then only deletes).
+    TObjectFiling* ObjectFiling() const { return FObjectFiling; }
+    void SetObjectFiling(TObjectFiling* Value) { FObjectFiling = Value; }
 
 protected:
     void Paint() override;
@@ -195,6 +217,7 @@ private:
     bool FDblClickMenuShown = false;
     uint32_t FLastPasteTick = 0;
     AnsiString FClipboardFile;
+    TObjectFiling* FObjectFiling = nullptr;
     AnsiString FTempFile;
     // Only the panel that wrote the clipboard file deletes it.
     bool FWroteClipboard = false;

@@ -15,6 +15,7 @@
 #include "platform/printers.h"
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"
+#include "support/windowfixture.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -40,39 +41,9 @@ public:
     using TGGraphicControl::TGGraphicControl;
 };
 
-struct TShownBox {
-    AnsiString Text;
-    AnsiString Caption;
-};
-
 // A started main window with recorded message boxes, scripted answers and a fake printer.
-class MainScreen : public ::testing::Test {
+class MainScreen : public TMainWindowTest {
 protected:
-    void SetUp() override
-    {
-        auto fake = std::make_unique<TFakePrinterProvider>();
-        Printer = fake.get();
-        SetPrinterProvider(std::move(fake));
-        Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int) {
-            Shown.push_back({ t, c });
-            auto it = Answers.find(t);
-            return it == Answers.end() ? IDNO : it->second;
-        });
-        TMQMainScreen::Hooks() = TMainScreenHooks();
-    }
-    void TearDown() override
-    {
-        W.reset();
-        TMQMainScreen::Hooks() = TMainScreenHooks();
-        Application->SetMessageBoxHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        Screen->SetCursor(crDefault);
-    }
-    void Start()
-    {
-        W = std::make_unique<TMQMainScreen>();
-        W->FormActivate();
-    }
     TBoxObject* AddObject(int L, int T, int Wd, int H)
     {
         auto* obj = new TBoxObject(W->Form());
@@ -82,18 +53,6 @@ protected:
         W->LabelPanel->HookObject(obj);
         return obj;
     }
-    std::vector<AnsiString> Texts() const
-    {
-        std::vector<AnsiString> t;
-        for (const auto& s : Shown)
-            t.push_back(s.Text);
-        return t;
-    }
-
-    std::unique_ptr<TMQMainScreen> W;
-    TFakePrinterProvider* Printer = nullptr;
-    std::vector<TShownBox> Shown;
-    std::map<AnsiString, int> Answers;
 };
 
 using Strings = std::vector<AnsiString>;
@@ -117,7 +76,7 @@ TEST_F(MainScreen, StartUpLeavesAnUnchangedDefaultLabel)
     EXPECT_EQ(W->ToolGroup->checkedButton(), nullptr) << "no tool is pressed at start";
     EXPECT_TRUE(W->LabelPanel->DrawOutline());
     EXPECT_FALSE(W->ShowArt->isEnabled()) << "the default stock has no art";
-    EXPECT_TRUE(Shown.empty()) << "a usable default printer gives no message";
+    EXPECT_TRUE(Boxes.empty()) << "a usable default printer gives no message";
     EXPECT_EQ(W->windowTitle(), "Marquetel II");
     EXPECT_EQ(W->LabelPanelHost->size(), QSize(254, 96));
     EXPECT_EQ(W->LabelPanelHost->pos(), QPoint(21, 20));
@@ -137,7 +96,7 @@ TEST_F(MainScreen, StartUpFreesTheSplashAndReportsAMissingDefaultPrinterOnce)
                   "Unable to perform printer related operations" });
     EXPECT_FALSE(W->Loading);
     W->FormActivate();
-    EXPECT_EQ(Shown.size(), 1u) << "only the first activation starts up";
+    EXPECT_EQ(Boxes.size(), 1u) << "only the first activation starts up";
 }
 
 TEST_F(MainScreen, ZoomStepsFrom50To150AndRefusesBeyond)
@@ -235,7 +194,7 @@ TEST_F(MainScreen, CancelOnAnUntitledDesignRemovesTheObjectsAndKeepsTheLayout)
 
     W->CancelButtonClick();
     EXPECT_EQ(Texts(), Strings { "Cancel all changes?" });
-    EXPECT_EQ(Shown[0].Caption, "CANCEL");
+    EXPECT_EQ(Boxes[0].Caption, "CANCEL");
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 2) << "No keeps everything";
     EXPECT_TRUE(W->ChangesMade());
 
@@ -268,18 +227,18 @@ TEST_F(MainScreen, ExitAsksToSaveOnlyWithPendingChanges)
     W->show();
     W->CloseButtonClick();
     EXPECT_EQ(Texts(), Strings { "Exit Marquetel?" });
-    EXPECT_EQ(Shown[0].Caption, "EXIT");
+    EXPECT_EQ(Boxes[0].Caption, "EXIT");
     EXPECT_TRUE(W->isVisible()) << "No keeps the program running";
 
-    Shown.clear();
+    Boxes.clear();
     W->SetChangesMade(true);
     W->Exit1->Click();
     EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }));
-    EXPECT_EQ(Shown[0].Caption, "Save");
+    EXPECT_EQ(Boxes[0].Caption, "Save");
 
     int saved = 0;
     TMQMainScreen::Hooks().SavePreferences = [&](TMQMainScreen&) { ++saved; };
-    Shown.clear();
+    Boxes.clear();
     Answers["Exit Marquetel?"] = IDYES;
     W->CloseButtonClick();
     EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }))
@@ -307,17 +266,17 @@ TEST_F(MainScreen, TitleBarCloseOffersToSavePendingChanges)
     EXPECT_FALSE(W->ChangesMade());
 
     // Without pending changes nothing is asked.
-    Shown.clear();
+    Boxes.clear();
     W->show();
     W->close();
-    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
 {
     bool giveName = false;
     int saveAsRuns = 0;
-    TMQMainScreen::Hooks().SaveAs = [&](TMQMainScreen& w) {
+    TMQMainScreen::Hooks().Commands["mnuSaveAs"] = [&](TMQMainScreen& w) {
         ++saveAsRuns;
         // As the real command: a written file clears the changes.
         if (giveName) {
@@ -340,9 +299,9 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
     EXPECT_FALSE(W->ChangesMade());
 
     // No changes: nothing is asked and nothing saved.
-    Shown.clear();
+    Boxes.clear();
     W->CheckSaveNeeded();
-    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(saveAsRuns, 2);
 }
 
@@ -350,7 +309,7 @@ TEST_F(MainScreen, CancelledSaveAsKeepsTheChangesPending)
 // quit and lost the design.
 TEST_F(MainScreen, CancelledSaveAsCancelsTheExitAndTheTitleBarClose)
 {
-    TMQMainScreen::Hooks().SaveAs = [](TMQMainScreen&) {}; // the dialog cancelled
+    TMQMainScreen::Hooks().Commands["mnuSaveAs"] = [](TMQMainScreen&) {}; // the dialog cancelled
     Start();
     W->show();
     W->SetChangesMade(true);
@@ -361,14 +320,14 @@ TEST_F(MainScreen, CancelledSaveAsCancelsTheExitAndTheTitleBarClose)
     EXPECT_TRUE(W->isVisible());
     EXPECT_TRUE(W->ChangesMade());
 
-    Shown.clear();
+    Boxes.clear();
     W->close();
     EXPECT_EQ(Texts(), Strings { "Save changes?" });
     EXPECT_TRUE(W->isVisible()) << "the title-bar close is cancelled alike";
     EXPECT_TRUE(W->ChangesMade());
 
     // No to the save question still exits.
-    Shown.clear();
+    Boxes.clear();
     Answers["Save changes?"] = IDNO;
     W->CloseButtonClick();
     EXPECT_EQ(Texts(), (Strings { "Save changes?", "Exit Marquetel?" }));
@@ -601,7 +560,7 @@ TEST_F(MainScreen, MenusHaveTheirCaptionsShortcutsAndNamedItems)
 TEST_F(MainScreen, CtrlSEnterAndEscapeWorkWhileTheMenuIsClosed)
 {
     int saves = 0;
-    TMQMainScreen::Hooks().Save = [&](TMQMainScreen&) { ++saves; };
+    TMQMainScreen::Hooks().Commands["mnuSave"] = [&](TMQMainScreen&) { ++saves; };
     Start();
     W->show();
     W->activateWindow();
@@ -762,4 +721,23 @@ TEST_F(MainScreen, DefaultFontCommandTakesTheDialogsFontOnlyOnOk)
         QStringToAnsi("Default Font: " + AnsiToQString(W->LabelPanel->Font()->Name()))
             + ", 14 pt , italic");
     EXPECT_EQ(saved, 2) << "the preferences are saved after either answer";
+}
+
+TEST_F(MainScreen, CommandItemsRunTheirInstalledCommandAndStayDisabledWithoutOne)
+{
+    int opened = 0;
+    TMQMainScreen::Hooks().Commands["Open1"] = [&](TMQMainScreen& Window) {
+        EXPECT_EQ(&Window, W.get());
+        ++opened;
+    };
+    Start();
+    EXPECT_TRUE(W->Open1->Enabled());
+    for (TMenuItem* item : { W->Delete1, W->mnuSaveAs, W->mnuPrint, W->PrinterFineTuning1,
+             W->mnuNewFromTemplate, W->mnuChangeUserDefinedLayout })
+        EXPECT_FALSE(item->Enabled()) << item->Name();
+    EXPECT_FALSE(W->PrintNow->isEnabled());
+    W->Open1->Click();
+    W->Open1Click();
+    W->mnuPrintClick(); // no command: nothing happens
+    EXPECT_EQ(opened, 2);
 }

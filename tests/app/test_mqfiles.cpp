@@ -15,6 +15,7 @@
 #include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
 #include "stock/Prefs.h"
+#include "support/windowfixture.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
@@ -37,20 +38,12 @@ using Strings = std::vector<AnsiString>;
 
 // A main window with the file commands installed, recorded message boxes, scripted file
 // dialogs and a preferences file of its own.
-class FileCommands : public ::testing::Test {
+class FileCommands : public TMainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        // Parallel test processes must not share the preferences file.
-        SetProgramFolderOverride(Dir.path().toStdString());
-        RemoveIni();
-        SetPrinterProvider(std::make_unique<TFakePrinterProvider>());
-        Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString&, int) {
-            Shown.push_back(t);
-            return Answer;
-        });
-        Application->SetBeepHandler([this] { ++Beeps; });
+        UseOwnFolder();
+        DefaultAnswer = IDYES;
         Application->SetModalHandler([this](QDialog& d) {
             auto* dialog = qobject_cast<QFileDialog*>(&d);
             if (!dialog || Chosen.empty())
@@ -65,25 +58,7 @@ protected:
             dialog->selectFile(AnsiToQString(Chosen));
             return mrOk;
         });
-        TMQMainScreen::Hooks() = TMainScreenHooks();
         InstallFileCommands();
-    }
-    void TearDown() override
-    {
-        W.reset();
-        TMQMainScreen::Hooks() = TMainScreenHooks();
-        Application->SetMessageBoxHandler(nullptr);
-        Application->SetModalHandler(nullptr);
-        Application->SetBeepHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        RemoveIni();
-        SetProgramFolderOverride("");
-    }
-    static void RemoveIni() { QFile::remove(AnsiToQString(PreferencesFileName())); }
-    void Start()
-    {
-        W = std::make_unique<TMQMainScreen>();
-        W->FormActivate();
     }
     TGPLabel* AddLabel(int L, int T, const char* Caption)
     {
@@ -96,13 +71,7 @@ protected:
         W->LabelPanel->HookObject(l);
         return l;
     }
-    AnsiString PathOf(const char* Name) const { return Dir.filePath(Name).toStdString(); }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TMQMainScreen> W;
-    Strings Shown;
-    int Answer = IDYES;
-    int Beeps = 0;
     AnsiString Chosen;
     AnsiString Proposed;
     Strings DialogTitles;
@@ -268,7 +237,7 @@ TEST_F(FileCommands, SaveAsProposesNumberedNamesAddsTheExtensionAndRemembersTheF
     // Again: the proposal is the file's own name; answering No to the overwrite keeps the file.
     const qint64 size = QFileInfo(Dir.filePath("typed.MQ")).size();
     AddLabel(30, 30, "more");
-    Answer = IDNO;
+    DefaultAnswer = IDNO;
     Chosen = PathOf("typed.MQ");
     mnuSaveAsClick(*W);
     EXPECT_TRUE(AnsiString(Proposed).ends_with("/typed.MQ"));
@@ -332,10 +301,10 @@ TEST_F(FileCommands, DeleteAsksAndKeepsTheCurrentFileName)
     W->CurrentFileName = PathOf("d.mq");
     QFile(Dir.filePath("d.mq")).open(QIODevice::WriteOnly);
     Chosen = PathOf("d.mq");
-    Answer = IDNO;
+    DefaultAnswer = IDNO;
     Delete1Click(*W);
     EXPECT_TRUE(QFile::exists(Dir.filePath("d.mq")));
-    Answer = IDYES;
+    DefaultAnswer = IDYES;
     Delete1Click(*W);
     EXPECT_FALSE(QFile::exists(Dir.filePath("d.mq")));
     EXPECT_EQ(Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
@@ -351,7 +320,7 @@ TEST_F(FileCommands, FileDialogsNameTheirCommandAndFitTheirColumns)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     Chosen = PathOf("d.mq");
-    Answer = IDNO;
+    DefaultAnswer = IDNO;
     Delete1Click(*W);
     Open1Click(*W);
     mnuSaveAsClick(*W);
@@ -406,22 +375,17 @@ TEST_F(FileCommands, DamagedClipboardFileShowsTheErrorOnCtrlVAndTheWindowGoesOn)
     clip.write(bytes);
     clip.close();
 
-    std::vector<AnsiString> captions;
-    Application->SetMessageBoxHandler([&](const AnsiString& t, const AnsiString& c, int f) {
-        Shown.push_back(t);
-        captions.push_back(c);
-        EXPECT_EQ(f, MB_OK | MB_ICONERROR);
-        return IDOK;
-    });
+    Boxes.clear();
+    Shown.clear();
     QTest::keyClick(W->LabelPanelHost, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Shown, Strings { "Class TGXLabel not found." });
-    EXPECT_EQ(captions, Strings { "Marquetel II" });
+    ASSERT_EQ(Shown, Strings { "Class TGXLabel not found." });
+    EXPECT_EQ(Boxes[0].Caption, "Marquetel II");
+    EXPECT_EQ(Boxes[0].Flags, MB_OK | MB_ICONERROR);
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1) << "nothing of the damaged file stays";
 
     // Still working: Delete removes the selected label.
     QTest::keyClick(W->LabelPanelHost, Qt::Key_Delete);
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 0);
-    Application->SetTitle("");
 }
 
 TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObject)
@@ -436,11 +400,11 @@ TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObj
     TGPLabel* l = AddLabel(20, 10, "one");
     W->LabelPanel->SelectionHandle()->Select(l);
     Shown.clear();
-    // The key reaches the panel through the window's key preview and through the host.
+    // The window's key preview and the focused selection handle both hand the press to the
+    // panel; the failed cut keeps the selection, so the second try fails the same way.
     QTest::keyClick(W->LabelPanelHost, Qt::Key_X, Qt::ControlModifier);
-    ASSERT_FALSE(Shown.empty());
-    for (const AnsiString& t : Shown)
-        EXPECT_EQ(t, "Cannot create file " + folder + "Clipbrd.tmp.");
+    const AnsiString failed = "Cannot create file " + folder + "Clipbrd.tmp.";
+    EXPECT_EQ(Shown, (Strings { failed, failed }));
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1) << "a cut that could not be written deletes nothing";
     // The menu's pick runs from the posted-message queue.
     Shown.clear();
@@ -450,6 +414,21 @@ TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObj
     TPopupMenu::SetPopupHandler(nullptr);
     EXPECT_EQ(Shown, Strings { "Cannot create file " + folder + "Clipbrd.tmp." });
     W.reset();
+}
+
+TEST_F(FileCommands, AKeyWithNothingFocusedReachesThePanelOnce)
+{
+    Start();
+    TGPLabel* l = AddLabel(20, 10, "one");
+    W->LabelPanel->SelectionHandle()->Select(l);
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_C, Qt::ControlModifier);
+    // Nothing selected: the hidden handle takes no keys, only the window's key preview does.
+    W->LabelPanel->SelectionHandle()->ClearSelection();
+    // Every tick a second later: the one-second rule would let a second delivery paste again.
+    uint32_t now = 10000;
+    SetTickSource([&] { return now += 2000; });
+    QTest::keyClick(W->LabelPanelHost, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W->LabelPanel->ObjectCount(), 2);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/printers.h"
 #include "stock/Loadtpl.h"
 #include "stock/Tpltable.h"
+#include "support/windowfixture.h"
 #include "surface/Gmqpanel.h"
 
 #include <QComboBox>
@@ -42,20 +43,14 @@ const char* const ArtNames[]
 
 // A started main window with the file and layout commands, the built database and art in a
 // program folder of its own, and the two layout dialogs answered by Pick and Type.
-class LayoutCommands : public ::testing::Test {
+class LayoutCommands : public TMainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        SetProgramFolderOverride(Dir.path().toStdString() + "/");
+        UseOwnFolder();
         ASSERT_TRUE(QFile::copy(BuildDir + "/MQ2TPL.dat", Dir.filePath(TemplateFileName)));
         ASSERT_TRUE(QDir(Dir.path()).mkdir("art"));
         ASSERT_TRUE(QFile::copy(BuildDir + "/art/AV5196.bmp", Dir.filePath("art/AV5196.bmp")));
-        SetPrinterProvider(std::make_unique<TFakePrinterProvider>());
-        Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString&, int) {
-            Shown.push_back(t);
-            return IDNO;
-        });
         Application->SetModalHandler([this](QDialog& d) {
             ++Dialogs;
             if (d.objectName() == "SelectTemplate")
@@ -64,20 +59,9 @@ protected:
                 return Type ? Type(d) : mrCancel;
             return mrCancel;
         });
-        TMQMainScreen::Hooks() = TMainScreenHooks();
         InstallFileCommands();
         InstallLayoutCommands();
-        W = std::make_unique<TMQMainScreen>();
-        W->FormActivate();
-    }
-    void TearDown() override
-    {
-        W.reset();
-        TMQMainScreen::Hooks() = TMainScreenHooks();
-        Application->SetMessageBoxHandler(nullptr);
-        Application->SetModalHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        SetProgramFolderOverride("");
+        Start();
     }
     // The picker answers OK on the stock the type-ahead finds for Typed among all products.
     void PickStock(const char* Typed)
@@ -102,11 +86,8 @@ protected:
     }
     void Unchanged() { W->SetChangesMade(false); }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TMQMainScreen> W;
     std::function<int(QDialog&)> Pick;
     std::function<int(QDialog&)> Type;
-    std::vector<AnsiString> Shown;
     int Dialogs = 0;
 };
 

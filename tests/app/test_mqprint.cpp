@@ -13,6 +13,7 @@
 #include "platform/pagerecorder.h"
 #include "platform/printers.h"
 #include "stock/Prefs.h"
+#include "support/windowfixture.h"
 #include "surface/Gmqpanel.h"
 
 #include <QDialog>
@@ -24,53 +25,29 @@
 
 namespace {
 
-class PrintCommands : public ::testing::Test {
+class PrintCommands : public TMainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        SetProgramFolderOverride(Dir.path().toStdString());
-        auto fake = std::make_unique<TFakePrinterProvider>();
-        Fake = fake.get();
-        SetPrinterProvider(std::move(fake));
-        Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString&, int) {
-            Shown.push_back(t);
-            return IDOK;
-        });
+        UseOwnFolder();
+        DefaultAnswer = IDOK;
         Application->SetModalHandler([this](QDialog& d) {
             Dialogs.push_back(d.objectName().toStdString());
             if (Script)
                 Script(d);
             return ModalResultOf(d);
         });
-        TMQMainScreen::Hooks() = TMainScreenHooks();
         InstallFileCommands();
         InstallPrintCommands();
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
     }
-    void TearDown() override
-    {
-        W.reset();
-        TMQMainScreen::Hooks() = TMainScreenHooks();
-        Application->SetMessageBoxHandler(nullptr);
-        Application->SetModalHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        QFile::remove(AnsiToQString(PreferencesFileName()));
-        SetProgramFolderOverride("");
-        TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
-    }
     void Start()
     {
-        W = std::make_unique<TMQMainScreen>();
-        W->FormActivate();
+        TMainWindowTest::Start();
         Shown.clear();
         Dialogs.clear();
     }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TMQMainScreen> W;
-    TFakePrinterProvider* Fake = nullptr;
-    std::vector<AnsiString> Shown;
     std::vector<std::string> Dialogs;
     std::function<void(QDialog&)> Script;
 };
@@ -95,8 +72,8 @@ TEST_F(PrintCommands, MenuAndButtonAreEnabledAndOpenPrintPreparation)
 TEST_F(PrintCommands, WithoutPrintersTheCheckSpeaksAndNoDialogOpens)
 {
     Start();
-    Fake->Names.clear();
-    Fake->Default.clear();
+    Printer->Names.clear();
+    Printer->Default.clear();
     W->mnuPrint->Click();
     EXPECT_TRUE(Dialogs.empty());
     EXPECT_EQ(Shown,

@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/printers.h"
+#include "support/designglobals.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,17 +22,14 @@ struct TShownBox {
 // Records every message box and answers with a fixed button.
 class MessageBoxes : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int f) {
             Shown.push_back({ t, c, f });
             return Answer;
         });
-    }
-    void TearDown() override
-    {
-        Application->SetMessageBoxHandler(nullptr);
-        SetPrinterProvider(nullptr);
     }
     std::vector<TShownBox> Shown;
     int Answer = IDOK;

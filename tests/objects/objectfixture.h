@@ -7,6 +7,7 @@
 #include "platform/colors.h"
 #include "platform/menus.h"
 #include "platform/pagerecorder.h"
+#include "support/designglobals.h"
 #include "surface/GGraphc.h"
 #include "surface/Gmqpanel.h"
 
@@ -59,6 +60,8 @@ inline QImage InkPicture(const QImage& Img)
 
 class ObjectPanelTest : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TCanvas::SetDefaultTextAntialias(false);
@@ -72,11 +75,8 @@ protected:
 
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
-        TCanvas::SetDefaultTextAntialias(true);
     }
 
     // A new object of type T on the panel, as the filer or the panel would make it.

@@ -11,6 +11,7 @@
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
 #include "stock/Prefs.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QFile>
@@ -45,6 +46,8 @@ Data IntegerEntry(const std::string& Name, int32_t Value)
 
 class DamagedLabels : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
@@ -57,7 +60,6 @@ protected:
     {
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
     }
 
     // A design of one text label set up by Change, written as the program writes it.
@@ -202,6 +204,29 @@ TEST_F(DamagedLabels, NegativeDepthsWithEveryDirectionNeverPaintForever)
             EXPECT_GE(l->Width(), 1);
             EXPECT_GE(l->Height(), 1);
         }
+}
+
+// Faces far beyond what the font engine draws report a negative ascent: the layout keeps every
+// size at 1 or more and settles, whatever way the font got there.
+TEST_F(DamagedLabels, FontsTooLargeForTheEngineLayOutAndSettle)
+{
+    for (int height : { -20000, -70000, -1 }) {
+        for (int angle : { 0, 90 }) {
+            SCOPED_TRACE(std::to_string(height) + " at " + std::to_string(angle));
+            Panel->ClearObjects();
+            auto* l = new TGPLabel(Owner.get());
+            l->SetParent(Panel);
+            l->SetBounds(10, 10, 120, 30);
+            l->Loaded();
+            l->SetParentFont(false);
+            l->Font()->SetHeight(height);
+            l->SetAngle(angle);
+            Panel->HookObject(l);
+            Settle();
+            EXPECT_GE(l->Width(), 1);
+            EXPECT_GE(l->Height(), 1);
+        }
+    }
 }
 
 TEST_F(DamagedLabels, VerticalLabelWiderThanTallOpensAndSavesUnchanged)

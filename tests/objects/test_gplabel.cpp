@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/pagerecorder.h"
 #include "platform/stream.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QColorDialog>
@@ -31,6 +32,8 @@ struct TInk {
 
 class TextLabel : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TCanvas::SetDefaultTextAntialias(false);
@@ -44,11 +47,8 @@ protected:
 
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
-        TCanvas::SetDefaultTextAntialias(true);
     }
 
     TGPLabel* AddLabel(int L = 20, int T = 30)

@@ -12,6 +12,8 @@
 #include "platform/stream.h"
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
+#include "support/bytes.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QColorDialog>
@@ -40,16 +42,10 @@ int Differences(const QImage& Image, const TRect& R, const QImage& Reference)
     return n;
 }
 
-std::vector<uint8_t> ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray a = f.readAll();
-    return std::vector<uint8_t>(a.begin(), a.end());
-}
-
 class Shapes : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
@@ -62,11 +58,9 @@ protected:
 
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
         SetPixelsPerInchOverride(0);
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
     }
 
     template <class T> T* Add(int L, int T_, int W, int H)
@@ -867,7 +861,7 @@ TEST_F(Shapes, EveryShapeAndLineKindSurvivesSaveAndLoadByteForByte)
         }
     }
     TGLabelObjectFiler().WriteDesign(panel2, b.toStdString(), layout);
-    EXPECT_EQ(ReadAll(a), ReadAll(b));
+    EXPECT_EQ(ReadFileBytes(a), ReadFileBytes(b));
 }
 
 } // namespace

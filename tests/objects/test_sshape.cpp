@@ -12,6 +12,8 @@
 #include "platform/stream.h"
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
+#include "support/bytes.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QComboBox>
@@ -38,14 +40,6 @@ namespace {
 uint32_t Rgb(TColor C) { return static_cast<uint32_t>(ToQColor(C).rgb()) & 0xFFFFFFu; }
 uint32_t Px(const QImage& I, int X, int Y) { return I.pixel(X, Y) & 0xFFFFFFu; }
 
-std::vector<uint8_t> ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray a = f.readAll();
-    return std::vector<uint8_t>(a.begin(), a.end());
-}
-
 // A W x H bitmap of one colour with a marker colour in its top-left pixel.
 std::unique_ptr<TBitmap> Tile(int W, int H, TColor Fill, TColor Marker)
 {
@@ -59,6 +53,8 @@ std::unique_ptr<TBitmap> Tile(int W, int H, TColor Fill, TColor Marker)
 
 class SuperShape : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
@@ -70,11 +66,8 @@ protected:
     }
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
     }
 
     TSuperShape* Add(int L, int T, int W, int H)
@@ -673,7 +666,7 @@ TEST_F(SuperShape, EveryPropertySurvivesSaveAndLoadByteForByte)
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->GradientBitmap->Width(), 80) << "the gradient is ready for the first paint";
     TGLabelObjectFiler().WriteDesign(panel2, b.toStdString(), layout);
-    EXPECT_EQ(ReadAll(a), ReadAll(b));
+    EXPECT_EQ(ReadFileBytes(a), ReadFileBytes(b));
 }
 
 TEST_F(SuperShape, DamagedTextureDataIsAReadingError)
@@ -715,11 +708,7 @@ protected:
         Tile(8, 8, clAqua, clRed)->SaveToFile((Dir.path() + "/bmbrush/Aqua.bmp").toStdString());
         Tile(4, 4, clFuchsia, clBlue)->SaveToFile((Dir.path() + "/bmbrush/Pink.bmp").toStdString());
     }
-    void TearDown() override
-    {
-        SetProgramFolderOverride("");
-        SuperShape::TearDown();
-    }
+    void TearDown() override { SuperShape::TearDown(); }
     template <class T> static T* Child(QDialog& D, const char* Name)
     {
         T* c = D.findChild<T*>(Name);

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"
+#include "support/designglobals.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,11 +38,11 @@ void UserPicks(QComboBox* Combo, int Index)
 
 class TextDialogs : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override { Owner = std::make_unique<TComponent>(nullptr); }
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
-        Application->SetHelpHandler(nullptr);
         Owner.reset();
         Application->ProcessMessages();
     }

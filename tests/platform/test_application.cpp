@@ -2,6 +2,7 @@
 #include "platform/application.h"
 
 #include "platform/errors.h"
+#include "support/globals.h"
 
 #include <QDialog>
 #include <QDir>
@@ -41,17 +42,8 @@ public:
 // Restores every seam a test replaced.
 class ApplicationSeams : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Application->SetMessageBoxHandler(nullptr);
-        Application->SetModalHandler(nullptr);
-        Application->SetHelpHandler(nullptr);
-        Application->SetBeepHandler(nullptr);
-        SetTickSource(nullptr);
-        SetKeyboardStateSource(nullptr);
-        SetCursorPosSource(nullptr);
-        Screen->SetCursor(crDefault);
-    }
+    // Every global the test changes comes back afterwards.
+    TPlatformGlobalsGuard Globals;
 };
 
 TEST_F(ApplicationSeams, PostedMessagesRunInOrderOnlyInProcessMessages)

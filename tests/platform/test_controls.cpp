@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "platform/controls.h"
 #include "platform/surfacehost.h"
+#include "support/globals.h"
 
 #include <QTest>
 
@@ -98,6 +99,8 @@ public:
 
 class ControlTree : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TPlatformGlobalsGuard Globals;
     void SetUp() override
     {
         Form = std::make_unique<TComponent>(nullptr);

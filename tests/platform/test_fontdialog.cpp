@@ -3,6 +3,7 @@
 #include "platform/fontdialog.h"
 #include "platform/fontform.h"
 #include "platform/graphics.h"
+#include "support/globals.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -16,6 +17,8 @@ namespace {
 
 class FontDialog : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TPlatformGlobalsGuard Globals;
     void TearDown() override { Application->SetModalHandler(nullptr); }
 };
 

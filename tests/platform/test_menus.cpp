@@ -1,6 +1,7 @@
 // Menu model: finding and clicking items by caption, popups through the seam, the Qt adapter.
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "support/globals.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +26,8 @@ TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const AnsiString& Capti
 
 class Menus : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TPlatformGlobalsGuard Globals;
     void SetUp() override
     {
         Menu = new TPopupMenu(&Form);

@@ -2,6 +2,7 @@
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
+#include "support/globals.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,8 @@ TEST(PropertyWalker, TableListsAncestorsFirst)
 
 class ClassRegistry : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TPlatformGlobalsGuard Globals;
     void SetUp() override
     {
         TClassRegistry::Instance().RegisterClass<TTestLabel>("TTestLabel", TestLabelProperties());

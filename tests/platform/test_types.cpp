@@ -74,3 +74,20 @@ TEST(Ansi, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(QStringToAnsi(QString::fromUtf8("a\xE2\x98\x83" "b\xF0\x9F\x98\x80"), &lossy), "a?b?");
     EXPECT_TRUE(lossy);
 }
+
+TEST(Rects, IntersectMoveInflateNormalize)
+{
+    const TRect a(0, 0, 10, 10);
+    EXPECT_EQ(a.Intersected(TRect(5, 2, 20, 8)), TRect(5, 2, 10, 8));
+    // Touching edges share no pixel (right and bottom are exclusive): the empty rectangle.
+    EXPECT_EQ(a.Intersected(TRect(10, 0, 20, 10)), TRect());
+    EXPECT_EQ(a.Intersected(TRect(30, 30, 40, 40)), TRect());
+    EXPECT_TRUE(a.Overlaps(TRect(9, 9, 11, 11)));
+    EXPECT_FALSE(a.Overlaps(TRect(0, 10, 10, 20)));
+    EXPECT_EQ(a.Moved(TPoint(-3, 4)), TRect(-3, 4, 7, 14));
+    EXPECT_EQ(a.Inflated(2), TRect(-2, -2, 12, 12));
+    EXPECT_EQ(a.Inflated(-5), TRect(5, 5, 5, 5));
+    EXPECT_EQ(TRect(10, 8, 2, 3).Normalized(), TRect(2, 3, 10, 8));
+    EXPECT_EQ(TRect(2, 8, 10, 3).Normalized(), TRect(2, 3, 10, 8));
+    EXPECT_EQ(a.Normalized(), a);
+}

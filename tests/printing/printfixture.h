@@ -10,6 +10,7 @@
 #include "printing/Prelpr.h"
 #include "stock/Labellay.h"
 #include "stock/Prefs.h"
+#include "support/designglobals.h"
 #include "surface/Gmqpanel.h"
 
 #include <QComboBox>
@@ -32,6 +33,8 @@ inline void PrintTo(const QString& S, std::ostream* Out) { *Out << '"' << S.toSt
 
 class PrintFixture : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
@@ -52,13 +55,8 @@ protected:
 
     void TearDown() override
     {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
-        SetPrinterProvider(nullptr);
-        SetCurrentPrinterName("");
         Owner.reset();
         Application->ProcessMessages();
-        TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
     }
 
     // An opaque text label at (L, T) pixels: its background rectangle starts at the label's

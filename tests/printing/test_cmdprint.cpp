@@ -53,6 +53,8 @@ TEST(PrintArguments, GoodAndBadListsAreToldApart)
         { { "a.mq", "--positions", "3-" }, "\"3-\" is not a position" },
         { { "a.mq", "--positions", "1-2-3" }, "\"1-2-3\" is not a position" },
         { { "a.mq", "--positions", "9-5" }, "the range 9-5 runs backwards" },
+        // Whether a position lies on the sheet is known once the design is read.
+        { { "a.mq", "--positions", "1-5000000" }, "" },
     };
     for (const TArgCase& c : cases) {
         TPrintOptions options;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -183,6 +184,13 @@ protected:
         });
     }
 
+    // Test processes run side by side: the tests that print on the one cups-pdf queue take turns,
+    // so each finds its own file.
+    static QString QueueLockName(const QString& Folder)
+    {
+        return QDir(Folder).absoluteFilePath(QStringLiteral("../mq-queue.lock"));
+    }
+
     // The first PDF cups-pdf writes into Folder that is not in Before, once it is complete;
     // empty after 30 s without one.
     static QString WaitForNewPdf(const QString& Folder, const QStringList& Before)
@@ -301,6 +309,8 @@ TEST_F(EndToEnd, CupsQueueBackedByCupsPdf)
     if (out.isEmpty() || queue.isEmpty())
         GTEST_SKIP() << "no private CUPS server with a cups-pdf queue (scripts/test.sh starts one "
                         "when run as root with cups and printer-driver-cups-pdf installed)";
+    QLockFile lock(QueueLockName(out));
+    ASSERT_TRUE(lock.lock());
     const QStringList before = QDir(out).entryList({ QStringLiteral("*.pdf") }, QDir::Files);
     Print31(queue);
     EXPECT_EQ(FinalStatus, "\nLabel Print Completed!");
@@ -317,6 +327,8 @@ TEST_F(EndToEnd, CommandLinePrintsOnTheCupsQueue)
     if (out.isEmpty() || queue.isEmpty())
         GTEST_SKIP() << "no private CUPS server with a cups-pdf queue (scripts/test.sh starts one "
                         "when run as root with cups and printer-driver-cups-pdf installed)";
+    QLockFile lock(QueueLockName(out));
+    ASSERT_TRUE(lock.lock());
     const QStringList before = QDir(out).entryList({ QStringLiteral("*.pdf") }, QDir::Files);
     QString err;
     // A queue that does not exist sends nothing to the default queue (the cups-pdf one).

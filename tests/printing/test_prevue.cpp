@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/filepreview.h"
 #include "platform/painterreport.h"
+#include "support/designglobals.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,11 +25,8 @@ namespace {
 
 class PreviewWindow : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Application->SetModalHandler(nullptr);
-        Application->SetHelpHandler(nullptr);
-    }
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
 
     // Shows the window over a job of Labels labels and runs Script on it while it is open.
     void Preview(int Labels, int InitialZoom, const std::function<void(QDialog&)>& Script)

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "stock/Prefs.h"
+#include "support/designglobals.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -16,13 +17,10 @@ namespace {
 
 class FineTune : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
-        TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
-    }
-    void TearDown() override
-    {
-        Application->SetModalHandler(nullptr);
         TopMarginNudge = LeftMarginNudge = VerticalSpacing = HorizontalSpacing = 0;
     }
 

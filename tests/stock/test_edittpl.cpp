@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/numedit.h"
 #include "platform/whatsthis.h"
+#include "support/designglobals.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -40,6 +41,8 @@ TUserLayoutValues DefaultValues()
 
 class UserLayout : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         Application->SetMessageBoxHandler([this](const AnsiString& t, const AnsiString& c, int) {
@@ -47,11 +50,6 @@ protected:
             return IDOK;
         });
         Application->SetModalHandler([this](QDialog& d) { return Drive ? Drive(d) : mrCancel; });
-    }
-    void TearDown() override
-    {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
     }
     bool Run() { return EditUserDefinedLayout(Values, "User Defined Label Layout"); }
 

@@ -9,6 +9,8 @@
 #include "platform/published.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
+#include "support/bytes.h"
+#include "support/designglobals.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gbasepnl.h"
@@ -71,66 +73,7 @@ public:
     using TGGraphicControl::TGGraphicControl;
 };
 
-// Bytes of the documented encoding, spelled out in the tests.
-struct Bytes {
-    std::vector<uint8_t> v;
-    Bytes& b(std::initializer_list<int> xs)
-    {
-        for (int x : xs)
-            v.push_back(static_cast<uint8_t>(x));
-        return *this;
-    }
-    Bytes& str(const std::string& s) // short text
-    {
-        v.push_back(static_cast<uint8_t>(s.size()));
-        v.insert(v.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& string(const std::string& s) { return b({ 0x06 }).str(s); }
-    Bytes& ident(const std::string& s) { return b({ 0x07 }).str(s); }
-    Bytes& tpf0() { return b({ 'T', 'P', 'F', '0' }); }
-    Bytes& append(const Bytes& x)
-    {
-        v.insert(v.end(), x.v.begin(), x.v.end());
-        return *this;
-    }
-};
-
-std::vector<uint8_t> ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray a = f.readAll();
-    return std::vector<uint8_t>(a.begin(), a.end());
-}
-
-void WriteAll(const QString& Path, const std::vector<uint8_t>& Data)
-{
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(Data.data()), static_cast<qint64>(Data.size()));
-}
-
-// The layout list of the default stock, as the design-file format documents it.
-Bytes DefaultLayoutBytes()
-{
-    Bytes x;
-    x.b({ 0x01 }).string("Avery 5160 Address");
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0x9A, 0x99, 0xA9, 0x00, 0x40 });
-    x.b({ 0x02, 0x03, 0x02, 0x0A });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0x12, 0x83, 0xC0, 0xFC, 0x3F });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0xC3, 0xF5, 0xB0, 0x00, 0x40 });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0xAE, 0x47, 0x81, 0xFF, 0x3F });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0x88, 0x02, 0x40 });
-    x.b({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x02, 0x40 });
-    for (int g = 0; g < 2; ++g)
-        x.b({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
-    x.string("LJ").string("LTR").string("RR").string("ADDRESS/SHIPPING LABELS").string("");
-    x.b({ 0x00 });
-    return x;
-}
+using Bytes = TBytes;
 
 // The default stock as the main window's working copy holds it (32-bit measures).
 TLabelLayout DefaultWorkingLayout()
@@ -153,6 +96,8 @@ Bytes PlainRecord(const std::string& Name, int L, int T, int W, int H)
 
 class FilerTest : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         TClassRegistry::Instance().RegisterClass<TFilerTestObject>(
@@ -193,7 +138,7 @@ TEST_F(FilerTest, EmptyDefaultDesignIsEmptyListAndDefaultLayout)
     Bytes expected;
     expected.b({ 0x01, 0x00 });
     expected.append(DefaultLayoutBytes());
-    EXPECT_EQ(ReadAll(Dir.filePath("empty.mq")), expected.v);
+    EXPECT_EQ(ReadFileBytes(Dir.filePath("empty.mq")), expected.v);
 }
 
 TEST_F(FilerTest, RecordHoldsChangedPropertiesInDeclarationOrderAndOmitsDefaults)
@@ -301,7 +246,7 @@ TEST_F(FilerTest, DesignRoundTripReproducesEveryPropertyAndTheBytes)
     EXPECT_FALSE(a2->Loading());
 
     TGLabelObjectFiler().WriteDesign(panel2, PathOf("b.mq"), back);
-    EXPECT_EQ(ReadAll(Dir.filePath("a.mq")), ReadAll(Dir.filePath("b.mq")));
+    EXPECT_EQ(ReadFileBytes(Dir.filePath("a.mq")), ReadFileBytes(Dir.filePath("b.mq")));
 }
 
 TEST_F(FilerTest, FlagByteAndChildPositionAreAccepted)
@@ -314,7 +259,7 @@ TEST_F(FilerTest, FlagByteAndChildPositionAreAccepted)
     x.str("OnClick").ident("Special1Click"); // handler references are passed over
     x.b({ 0x00, 0x00, 0x00 });
     x.append(DefaultLayoutBytes());
-    WriteAll(Dir.filePath("flag.mq"), x.v);
+    WriteFileBytes(Dir.filePath("flag.mq"), x.v);
 
     TLabelLayout layout;
     ASSERT_TRUE(TGLabelObjectFiler().ReadDesign(Form.get(), Panel, layout, PathOf("flag.mq")));
@@ -380,7 +325,7 @@ TEST_F(FilerTest, UnknownClassAbortsTheDesign)
     Bytes x;
     x.b({ 0x01 }).tpf0().str("TFoo").str("X").b({ 0x00, 0x00, 0x00 });
     x.append(DefaultLayoutBytes());
-    WriteAll(Dir.filePath("foo.mq"), x.v);
+    WriteFileBytes(Dir.filePath("foo.mq"), x.v);
     TLabelLayout layout;
     layout.TemplateName = "untouched";
     try {
@@ -449,7 +394,7 @@ TEST_F(FilerTest, PastedObjectsTakeTheNextFreeNamesAndSitFifteenPixelsOffEachTim
     for (const Bytes& r : { PlainRecord("Zed", 10, 20, 30, 15), PlainRecord("Component0", 40, 50, 30, 15) })
         x.v.insert(x.v.end(), r.v.begin(), r.v.end());
     x.b({ 0x00 });
-    WriteAll(Dir.filePath("Clipbrd.tmp"), x.v);
+    WriteFileBytes(Dir.filePath("Clipbrd.tmp"), x.v);
 
     TGLabelObjectFiler().PasteObjects(Form.get(), Panel, PathOf("Clipbrd.tmp"));
     TGLabelObjectFiler().PasteObjects(Form.get(), Panel, PathOf("Clipbrd.tmp"));
@@ -493,7 +438,7 @@ TEST_F(FilerTest, SelectionAndSingleObjectClipboardFiles)
     for (const Bytes& r : { PlainRecord("Component1", 3, 4, 20, 15), PlainRecord("Component0", 1, 2, 20, 15) })
         sel.v.insert(sel.v.end(), r.v.begin(), r.v.end());
     sel.b({ 0x00 });
-    EXPECT_EQ(ReadAll(Dir.filePath("Clipbrd.tmp")), sel.v);
+    EXPECT_EQ(ReadFileBytes(Dir.filePath("Clipbrd.tmp")), sel.v);
 
     TGLabelObjectFiler().WriteObject(a, clip);
     Bytes one;
@@ -501,20 +446,20 @@ TEST_F(FilerTest, SelectionAndSingleObjectClipboardFiles)
     const Bytes r = PlainRecord("Component0", 1, 2, 20, 15);
     one.v.insert(one.v.end(), r.v.begin(), r.v.end());
     one.b({ 0x00 });
-    EXPECT_EQ(ReadAll(Dir.filePath("Clipbrd.tmp")), one.v);
+    EXPECT_EQ(ReadFileBytes(Dir.filePath("Clipbrd.tmp")), one.v);
 }
 
 TEST_F(FilerTest, FailingSaveKeepsThePreviousFile)
 {
     Add(1, 2, 20, 15);
     TGLabelObjectFiler().WriteDesign(Panel, PathOf("keep.mq"), DefaultLabelLayout());
-    const std::vector<uint8_t> before = ReadAll(Dir.filePath("keep.mq"));
+    const std::vector<uint8_t> before = ReadFileBytes(Dir.filePath("keep.mq"));
 
     auto* stranger = new TUnregisteredObject(Form.get()); // no reader could create it
     stranger->SetParent(Panel);
     EXPECT_THROW(TGLabelObjectFiler().WriteDesign(Panel, PathOf("keep.mq"), DefaultLabelLayout()),
         EWriteError);
-    EXPECT_EQ(ReadAll(Dir.filePath("keep.mq")), before);
+    EXPECT_EQ(ReadFileBytes(Dir.filePath("keep.mq")), before);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1); // no temporary left
     delete stranger;
 
@@ -524,7 +469,8 @@ TEST_F(FilerTest, FailingSaveKeepsThePreviousFile)
 
 TEST_F(FilerTest, CloneMakesACopyLowerInFrontAndSelectedInsteadOfTheSource)
 {
-    InstallObjectFiler();
+    TGLabelObjectFiler filer;
+    Panel->SetObjectFiling(&filer);
     TFilerTestObject* a = Add(10, 10, 40, 15);
     a->Caption = "copy me";
     Add(60, 10, 40, 15);
@@ -621,7 +567,7 @@ TEST_F(FilerTest, DamagedDesignsFailCleanly)
     a->Font()->SetStyle({ fsBold });
     Add(30, 40, 80, 20)->Angle = 12.5L;
     TGLabelObjectFiler().WriteDesign(Panel, PathOf("good.mq"), DefaultLabelLayout());
-    const std::vector<uint8_t> good = ReadAll(Dir.filePath("good.mq"));
+    const std::vector<uint8_t> good = ReadFileBytes(Dir.filePath("good.mq"));
 
     auto attempt = [&](const std::vector<uint8_t>& data) {
         auto form = std::make_unique<TComponent>(nullptr);

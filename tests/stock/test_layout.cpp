@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/stream.h"
+#include "support/bytes.h"
 
 #include <cstring>
 
@@ -73,51 +74,6 @@ TEST(LabelLayout, ShapeCodes)
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> list)
-{
-    std::vector<uint8_t> out;
-    for (int b : list)
-        out.push_back(static_cast<uint8_t>(b));
-    return out;
-}
-
-void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
-{
-    out.insert(out.end(), more.begin(), more.end());
-}
-
-void AppendText(std::vector<uint8_t>& out, const char* text)
-{
-    out.push_back(0x06);
-    out.push_back(static_cast<uint8_t>(strlen(text)));
-    out.insert(out.end(), text, text + strlen(text));
-}
-
-// The default stock as a design file stores it, its measures narrowed to 32 bits and widened.
-std::vector<uint8_t> DefaultLayoutBytes()
-{
-    std::vector<uint8_t> b{0x01};
-    AppendText(b, "Avery 5160 Address");
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0x9A, 0x99, 0xA9, 0x00, 0x40}));
-    Append(b, Bytes({0x02, 0x03, 0x02, 0x0A}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0x12, 0x83, 0xC0, 0xFC, 0x3F}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0xC3, 0xF5, 0xB0, 0x00, 0x40}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0xAE, 0x47, 0x81, 0xFF, 0x3F}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0x88, 0x02, 0x40}));
-    Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x02, 0x40}));
-    for (int g = 0; g < 2; ++g)
-        Append(b, Bytes({0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    AppendText(b, "LJ");
-    AppendText(b, "LTR");
-    AppendText(b, "RR");
-    AppendText(b, "ADDRESS/SHIPPING LABELS");
-    AppendText(b, "");
-    b.push_back(0x00);
-    return b;
-}
-
 TLabelLayout NarrowedDefault()
 {
     TLayoutWorkingCopy W;
@@ -134,12 +90,12 @@ TEST(LayoutList, DefaultLayoutWritesTheDocumentedBytes)
         TValueWriter W(out);
         WriteLayoutList(W, NarrowedDefault());
     }
-    EXPECT_EQ(out, DefaultLayoutBytes());
+    EXPECT_EQ(out, DefaultLayoutBytes().v);
 }
 
 TEST(LayoutList, ReadsBackWhatWasWritten)
 {
-    std::vector<uint8_t> bytes = DefaultLayoutBytes();
+    std::vector<uint8_t> bytes = DefaultLayoutBytes().v;
     TValueReader R(bytes);
     EXPECT_EQ(ReadLayoutList(R), NarrowedDefault());
     EXPECT_EQ(R.Remaining(), 0u);

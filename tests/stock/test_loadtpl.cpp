@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/stream.h"
 #include "platform/whatsthis.h"
+#include "support/designglobals.h"
 
 #include <QDialog>
 #include <QFile>
@@ -27,6 +28,8 @@ const QString BuiltDatabase = QStringLiteral(MQ_BUILD_DIR "/MQ2TPL.dat");
 // A program folder of its own holding a template database, and the live picker handed to Drive.
 class Picker : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
@@ -39,12 +42,6 @@ protected:
             Dialog = &d;
             return Drive ? Drive(d) : mrCancel;
         });
-    }
-    void TearDown() override
-    {
-        Application->SetModalHandler(nullptr);
-        Application->SetMessageBoxHandler(nullptr);
-        SetProgramFolderOverride("");
     }
     void UseBuiltDatabase()
     {

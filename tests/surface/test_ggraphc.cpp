@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
+#include "support/designglobals.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
@@ -23,6 +24,8 @@ public:
 
 class ObjectBase : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         SetTickSource([this] { return Tick; });
@@ -38,12 +41,8 @@ protected:
 
     void TearDown() override
     {
-        TGGraphicControl::DuplicateObject = nullptr;
         Owner.reset();
         Application->ProcessMessages();
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetKeyboardStateSource(nullptr);
-        SetTickSource(nullptr);
     }
 
     TTestObject* AddObject(int L, int T, int W, int H)
@@ -266,15 +265,23 @@ TEST_F(ObjectBase, CloneReplacesTheSourceInTheSelectionWithACopyLowerAndInFront)
     TTestObject* a = AddObject(10, 10, 50, 15);
     TTestObject* b = AddObject(80, 10, 50, 15);
     ClickItem(a, "Clone");
-    EXPECT_EQ(Panel->ObjectCount(), 2) << "without the filer's duplicate, Clone does nothing";
+    EXPECT_EQ(Panel->ObjectCount(), 2) << "a panel without a design-file unit clones nothing";
 
-    TGGraphicControl::DuplicateObject
-        = [](TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) {
-              auto* copy = new TTestObject(Owner);
-              copy->SetParent(Parent);
-              copy->SetBounds(Source->Left(), Source->Top(), Source->Width(), Source->Height());
-              copy->Loaded();
-          };
+    // Only the copy matters here; the clipboard half of the interface is the panel's test's.
+    struct TCopyingFiling : TObjectFiling {
+        void WriteSelection(TGHandle*, const AnsiString&) override { }
+        void WriteObject(TGGraphicControl*, const AnsiString&) override { }
+        void PasteObjects(TComponent*, TGBasePanel*, const AnsiString&) override { }
+        void DuplicateObject(
+            TGGraphicControl* Source, TComponent* Owner, TWinControl* Parent) override
+        {
+            auto* copy = new TTestObject(Owner);
+            copy->SetParent(Parent);
+            copy->SetBounds(Source->Left(), Source->Top(), Source->Width(), Source->Height());
+            copy->Loaded();
+        }
+    } filing;
+    Panel->SetObjectFiling(&filing);
     Handle->Select(a);
     Changes = 0;
     ClickItem(a, "Clone");

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "support/designglobals.h"
 #include "surface/GGraphc.h"
 #include "surface/Gmqpanel.h"
 
@@ -20,6 +21,8 @@ public:
 
 class SelectionHandle : public ::testing::Test {
 protected:
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         SetTickSource([this] { return Tick; });
@@ -39,10 +42,6 @@ protected:
     {
         Owner.reset();
         Application->ProcessMessages();
-        Screen->SetCursor(crDefault);
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetKeyboardStateSource(nullptr);
-        SetTickSource(nullptr);
     }
 
     TTestObject* AddObject(int L, int T, int W, int H)
@@ -121,8 +120,12 @@ TEST_F(SelectionHandle, RemovingTheFirstOfThreeRefitsAroundTheOtherTwo)
     Handle->Select(a);
     Handle->Select(b);
     Handle->Select(c);
+    EXPECT_EQ(Handle->SelectionExtent(), TRect(10, 10, 100, 80));
     Handle->Deselect(a);
+    EXPECT_EQ(Handle->SelectionExtent(), TRect(10, 40, 100, 80));
     EXPECT_EQ(Handle->BoundsRect(), Bounds(8, 38, 95, 45));
+    Handle->Refit(); // one pixel more to the right and below than Deselect
+    EXPECT_EQ(Handle->BoundsRect(), Bounds(8, 38, 96, 46));
     Handle->Deselect(nullptr);
     EXPECT_EQ(Handle->SelectedCount(), 2);
     Handle->Deselect(b);
@@ -233,7 +236,7 @@ TEST_F(SelectionHandle, MovingWithTheButtonHeldStartsADragOnlyAfterTenMillisecon
 struct GrabCase {
     const char* Name;
     TPoint At; // handle-relative; the handle is 105 x 25
-    uint8_t Grab;
+    uint8_t Grab; // the system's number of the grab point
     TCursor Cursor;
 };
 
@@ -266,7 +269,7 @@ TEST_F(SelectionHandle, ResizeByTheBottomRightCornerAndNeverBelowFive)
     TTestObject* o = AddObject(10, 10, 100, 20);
     Handle->Select(o);
     Panel->MouseMoveAt(TShiftState(), TPoint(111, 31));
-    ASSERT_EQ(Handle->GrabPoint(), 4);
+    ASSERT_EQ(Handle->GrabPoint(), gpBottomRight);
     Drag(TPoint(111, 31), TPoint(121, 36));
     // SnapX(105 + 10) - 3 = 112 and SnapY(25 + 5) - 3 = 27: the object grows by 7 and 2.
     EXPECT_EQ(o->BoundsRect(), Bounds(10, 10, 107, 22));
@@ -274,7 +277,7 @@ TEST_F(SelectionHandle, ResizeByTheBottomRightCornerAndNeverBelowFive)
     // The object's change re-fitted the handle to 113 x 28.
     ASSERT_EQ(Handle->BoundsRect(), Bounds(8, 8, 113, 28));
     Panel->MouseMoveAt(TShiftState(), TPoint(120, 35));
-    ASSERT_EQ(Handle->GrabPoint(), 4);
+    ASSERT_EQ(Handle->GrabPoint(), gpBottomRight);
     Drag(TPoint(120, 35), TPoint(0, 0), 300, false);
     EXPECT_EQ(Handle->Width(), 5);
     EXPECT_EQ(Handle->Height(), 5);
@@ -290,7 +293,7 @@ TEST_F(SelectionHandle, TwoSelectedObjectsNeverShowGrabPointsAndMoveTogether)
     Handle->Select(b);
     // Over the handle's top-left corner, which would resize a single object.
     Panel->MouseMoveAt(TShiftState(), TPoint(9, 9));
-    EXPECT_EQ(Handle->GrabPoint(), 0);
+    EXPECT_EQ(Handle->GrabPoint(), gpMove);
     EXPECT_EQ(Screen->Cursor(), crHandGrab);
     Drag(TPoint(9, 9), TPoint(19, 14));
     EXPECT_EQ(a->BoundsRect(), Bounds(18, 13, 100, 20));

@@ -1,5 +1,4 @@
 // Tests of the design panel: painting, zoom, the rubber band, placement, selection and commands.
-#include "support/objectkinds.h"
 #include "surface/GGraphc.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
@@ -11,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/region.h"
+#include "support/designglobals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,8 +73,8 @@ constexpr QRgb Green = 0x008000;
 
 class PanelTest : public ::testing::Test {
 protected:
-    // The fixture's test kind replaces psRectangle's; the start-up kinds come back afterwards.
-    TObjectKindsGuard Kinds;
+    // Every global the test changes comes back afterwards.
+    TDesignGlobalsGuard Globals;
     void SetUp() override
     {
         // Tests run in parallel processes: each gets its own clipboard file.
@@ -99,19 +99,7 @@ protected:
                           [this](TGGraphicControl* Obj) { AfterPlaced.push_back(Obj); }});
         std::remove(Panel->ClipboardFile().c_str());
     }
-    void TearDown() override
-    {
-        Owner.reset();
-        SetProgramFolderOverride("");
-        TGBasePanel::WriteSelectionHook = nullptr;
-        TGBasePanel::WriteObjectHook = nullptr;
-        TGBasePanel::PasteObjectsHook = nullptr;
-        TPopupMenu::SetPopupHandler(nullptr);
-        SetTickSource(nullptr);
-        SetKeyboardStateSource(nullptr);
-        Application->SetModalHandler(nullptr);
-        Screen->SetCursor(crDefault);
-    }
+    void TearDown() override { Owner.reset(); }
     void Drag(TPoint From, TPoint To)
     {
         Panel->MouseDownAt(mbLeft, TShiftState(), From);
@@ -120,23 +108,31 @@ protected:
     }
     // A filer stand-in: the clipboard file lists the bounds of the written objects, a paste makes
     // a new object for each, 15 pixels right and down.
-    void InstallFakeFiler()
-    {
-        auto write = [](const std::vector<TGGraphicControl*>& Objs, const AnsiString& File) {
-            std::ofstream out(File);
-            for (auto* o : Objs)
-                out << o->Left() << ' ' << o->Top() << ' ' << o->Width() << ' ' << o->Height() << '\n';
-        };
-        TGBasePanel::WriteSelectionHook = [write](TGHandle* H, const AnsiString& File) {
+    class TFakeFiling : public TObjectFiling {
+    public:
+        explicit TFakeFiling(int& APasted)
+            : Pasted(APasted)
+        {
+        }
+        void WriteSelection(TGHandle* H, const AnsiString& File) override
+        {
             std::vector<TGGraphicControl*> objs;
             for (int i = 0; i < H->SelectedCount(); ++i)
                 objs.push_back(H->SelectedObject(i));
             if (!objs.empty())
-                write(objs, File);
-        };
-        TGBasePanel::WriteObjectHook = [write](TGGraphicControl* O, const AnsiString& File) { write({O}, File); };
-        TGBasePanel::PasteObjectsHook = [this](TComponent* O, TGBasePanel* P, const AnsiString& File) {
-            std::ifstream in(File);
+                Write(objs, File);
+        }
+        void WriteObject(TGGraphicControl* O, const AnsiString& File) override
+        {
+            Write({ O }, File);
+        }
+        void PasteObjects(TComponent* O, TGBasePanel* P, const AnsiString& File) override
+        {
+            // Names are Windows-1252 text, as the program keeps them.
+            QFile f(AnsiToQString(File));
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            std::istringstream in(f.readAll().toStdString());
             int l, t, w, h;
             while (in >> l >> t >> w >> h) {
                 auto* obj = new TTestObject(O);
@@ -145,8 +141,23 @@ protected:
                 obj->SetBounds(l + 15, t + 15, w, h);
                 ++Pasted;
             }
-        };
-    }
+        }
+        void DuplicateObject(TGGraphicControl*, TComponent*, TWinControl*) override { }
+
+    private:
+        static void Write(const std::vector<TGGraphicControl*>& Objs, const AnsiString& File)
+        {
+            std::ostringstream out;
+            for (auto* o : Objs)
+                out << o->Left() << ' ' << o->Top() << ' ' << o->Width() << ' ' << o->Height()
+                    << '\n';
+            QFile f(AnsiToQString(File));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray::fromStdString(out.str()));
+        }
+        int& Pasted;
+    };
+    void InstallFakeFiler() { Panel->SetObjectFiling(&Filing); }
     std::vector<TRect> ObjectBounds() const
     {
         std::vector<TRect> r;
@@ -161,8 +172,9 @@ protected:
     AnsiString PickCaption;
     std::unique_ptr<TComponent> Owner;
     TGMarquetelPanel* Panel = nullptr;
-    int Changes = 0;
     int Pasted = 0;
+    TFakeFiling Filing { Pasted };
+    int Changes = 0;
     std::vector<TGGraphicControl*> AfterPlaced;
 };
 
@@ -348,8 +360,8 @@ TEST_F(PanelTest, ObjectsPastedOrPlacedAtAZoomKeepTheirGeometryThroughLaterZooms
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 25, 11);
     a->Zoom = Panel->Zoom();
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
-    Panel->ClipboardCommand(2); // the copy lies 15 pixels right and down, at 50 %
+    Panel->ClipboardCommand(ccCopy);
+    Panel->ClipboardCommand(ccPaste); // the copy lies 15 pixels right and down, at 50 %
     ASSERT_EQ(Panel->ObjectCount(), 2);
     TGGraphicControl* pasted = Panel->Objects(1);
     EXPECT_EQ(pasted->Zoom, 0.5f);
@@ -765,7 +777,7 @@ TEST_F(PanelTest, UpdatePanelMenuEnablesBySelectionClipboardAndChildren)
     InstallFakeFiler();
     TTestObject* a = AddObject(Panel, Owner.get(), 20, 20, 40, 20);
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     Panel->UpdatePanelMenu(nullptr);
     for (const auto& c : bySelection)
         EXPECT_TRUE(enabled(c)) << c;
@@ -862,10 +874,10 @@ TEST_F(PanelTest, ObjectCommandOnAnUnselectedObjectLeavesTheSelectionAlone)
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
-    Panel->ObjectClipboardCommand(b, 3);
+    Panel->ObjectClipboardCommand(b, ccDelete);
     EXPECT_EQ(Panel->ObjectCount(), 1);
     EXPECT_EQ(Panel->SelectionHandle()->SelectedObject(0), a);
-    Panel->ObjectClipboardCommand(a, 3); // selected: the whole selection
+    Panel->ObjectClipboardCommand(a, ccDelete); // selected: the whole selection
     EXPECT_EQ(Panel->ObjectCount(), 0);
 }
 
@@ -917,13 +929,13 @@ TEST_F(PanelTest, CopyThenCutOfAnotherSelectionThenPasteBringsTheCutObjects)
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     TGHandle* h = Panel->SelectionHandle();
     h->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     h->ClearSelection();
     h->Select(b);
-    Panel->ClipboardCommand(0);
-    Panel->ClipboardCommand(0); // the second arrival of the same press finds nothing selected
+    Panel->ClipboardCommand(ccCut);
+    Panel->ClipboardCommand(ccCut); // the second arrival of the same press finds nothing selected
     EXPECT_EQ(ObjectBounds(), std::vector<TRect>{Bounds(10, 5, 50, 20)});
-    Panel->ClipboardCommand(2);
+    Panel->ClipboardCommand(ccPaste);
     std::vector<TRect> expected = {Bounds(10, 5, 50, 20), Bounds(115, 45, 20, 10)};
     EXPECT_EQ(ObjectBounds(), expected);
 }
@@ -934,8 +946,8 @@ TEST_F(PanelTest, ObjectMenuCopyOfAnUnselectedObjectWritesThatObjectOnly)
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     TTestObject* b = AddObject(Panel, Owner.get(), 100, 30, 20, 10);
     Panel->SelectionHandle()->Select(a);
-    Panel->ObjectClipboardCommand(b, 1);
-    Panel->ClipboardCommand(2);
+    Panel->ObjectClipboardCommand(b, ccCopy);
+    Panel->ClipboardCommand(ccPaste);
     EXPECT_EQ(ObjectBounds().back(), Bounds(115, 45, 20, 10));
     EXPECT_EQ(Panel->ObjectCount(), 3);
 }
@@ -945,7 +957,7 @@ TEST_F(PanelTest, OnlyThePanelThatWroteTheClipboardDeletesIt)
     InstallFakeFiler();
     TTestObject* a = AddObject(Panel, Owner.get(), 10, 5, 50, 20);
     Panel->SelectionHandle()->Select(a);
-    Panel->ClipboardCommand(1);
+    Panel->ClipboardCommand(ccCopy);
     const AnsiString file = Panel->ClipboardFile();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
     // Print preparation's hidden panel uses the same file name.
@@ -966,14 +978,10 @@ TEST_F(PanelTest, ClipboardAndTempFilesAreFoundInAFolderWithAccentedLetters)
     SetProgramFolderOverride(QStringToAnsi(accented));
     auto panel = std::make_unique<TGMarquetelPanel>(nullptr);
     ASSERT_EQ(AnsiToQString(panel->ClipboardFile()), accented + "/Clipbrd.tmp");
-    TGBasePanel::WriteSelectionHook = [](TGHandle*, const AnsiString& File) {
-        QFile f(AnsiToQString(File));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    };
+    panel->SetObjectFiling(&Filing);
     TTestObject* a = AddObject(panel.get(), Owner.get(), 10, 5, 50, 20);
     panel->SelectionHandle()->Select(a);
-    panel->ClipboardCommand(1);
+    panel->ClipboardCommand(ccCopy);
     delete a;
     panel->UpdatePanelMenu(nullptr);
     EXPECT_TRUE(panel->PasteItem->Enabled());

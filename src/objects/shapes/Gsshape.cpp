@@ -643,7 +643,7 @@ void TSuperShape::PrintGradient(const TRect& Area)
     GradientBands(VerticalBands(FFillDirection), Area.Right - Area.Left, Area.Bottom - Area.Top,
         start, end, [&](const TRect& Band, TColor C) {
             rep.SetBrush(C, bsSolid, static_cast<const TBitmap*>(nullptr));
-            rep.FillRect(TRect(Band.Left + dx, Band.Top + dy, Band.Right + dx, Band.Bottom + dy));
+            rep.FillRect(Band.Moved(TPoint(dx, dy)));
         });
 }
 
@@ -750,6 +750,8 @@ const TPropertyTable& TSuperShape::Properties()
                       "psInsideFrame" },
                   &T::OutlineStyle, &T::SetOutlineStyle)
               .Integer("OutlineWidth", &T::OutlineWidth, &T::SetOutlineWidth)
+              // A negative width comes from damage; the figure's sums would overflow with it.
+              .Accepts([](const T&, int64_t V) { return V >= 0 && V <= 32767; })
               .Enum("Pattern",
                   { "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                       "bsBDiagonal", "bsCross", "bsDiagCross" },

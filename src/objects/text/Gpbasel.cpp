@@ -32,11 +32,6 @@ TPoint TurnOffset(TPoint P, int Angle)
     }
 }
 
-TRect Moved(const TRect& R, TPoint D)
-{
-    return TRect(R.Left + D.X, R.Top + D.Y, R.Right + D.X, R.Bottom + D.Y);
-}
-
 // The reference point of turned text: the corner of the cell where the text starts.
 TPoint OriginOf(const TRect& Q, int Angle)
 {
@@ -395,6 +390,11 @@ void TGBaseLabel::LayoutText()
 {
     if (!NeedsLayout)
         return;
+    FLayingOut = true;
+    struct TLayingOut {
+        bool& Flag;
+        ~TLayingOut() { Flag = false; }
+    } layingOut { FLayingOut };
     // The box fits the zoomed font; at 100 % it fits the font again.
     TViewFit fit(*this);
     TCanvas& c = *Canvas();
@@ -445,12 +445,12 @@ void TGBaseLabel::LayoutText()
     else
         TextRect = TRect(my, mx, my + ht, h - my);
     if (FAngle == 90)
-        TextRect = Moved(TextRect, TPoint(0, h - (TextRect.Bottom - TextRect.Top + 1) + hx));
+        TextRect = TextRect.Moved(TPoint(0, h - (TextRect.Bottom - TextRect.Top + 1) + hx));
     else if (FAngle == 180)
-        TextRect = Moved(TextRect, TPoint(w - (TextRect.Right - TextRect.Left + 1) - sy, 0));
+        TextRect = TextRect.Moved(TPoint(w - (TextRect.Right - TextRect.Left + 1) - sy, 0));
 
-    ShadowRect = Moved(TextRect, TurnOffset(ShadowOffset, FAngle));
-    HighlightRect = Moved(TextRect, TurnOffset(HighlightOffset, FAngle));
+    ShadowRect = TextRect.Moved(TurnOffset(ShadowOffset, FAngle));
+    HighlightRect = TextRect.Moved(TurnOffset(HighlightOffset, FAngle));
 
     TextOrigin = OriginOf(TextRect, FAngle);
     ShadowOrigin = OriginOf(ShadowRect, FAngle);

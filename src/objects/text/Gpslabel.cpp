@@ -37,7 +37,7 @@ void TGSymbolLabel::Loaded()
 void TGSymbolLabel::BoundsChanged()
 {
     TGBaseLabel::BoundsChanged();
-    if (Loading() || Reading() || !Panel())
+    if (Loading() || Reading() || !Panel() || LayingOut())
         return;
     TCanvas& c = *Canvas();
     SetCanvasFont(c);
