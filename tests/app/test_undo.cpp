@@ -528,6 +528,11 @@ TEST_F(UndoRedo, ADesignOpenedAtStartUpLeavesNothingToUndo)
     Click(QPoint(240, 90));
     EXPECT_FALSE(W->mnuUndo->Enabled());
     EXPECT_FALSE(W->ChangesMade());
+    const TDesignBytes opened = Bytes();
+    Drag(QPoint(42, 63), QPoint(112, 76)); // the counter
+    EXPECT_NE(Bytes(), opened);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), opened);
 }
 
 TEST_F(UndoRedo, AFailedRestoreLeavesTheDesignAsItWasAndSaysSo)
