@@ -15,6 +15,8 @@ set(MQ_DIALOG_UNITS
     ColDrop Gf3d Ggettext Ggetctr Ggetsym Gmlted
     # shapes and pictures
     Gimageb Gssprop Gbimageb
+    # barcodes
+    Ggetbar
     # stock
     Loadtpl Edittpl
     # printing

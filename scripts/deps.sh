@@ -12,6 +12,7 @@ PACKAGES=(
     xvfb xauth
     cups printer-driver-cups-pdf poppler-utils
     desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
+    libzint-dev zbar-tools
 )
 
 missing=()

@@ -51,6 +51,7 @@ enum class TIcon {
     Line,
     Image,
     SuperShape,
+    Barcode,
     Grid,
     Snap,
     Art
@@ -165,6 +166,20 @@ QPixmap DrawIcon(TIcon Kind)
         g.setColorAt(1, QColor(160, 30, 120));
         p.setBrush(g);
         p.drawPath(star);
+        break;
+    }
+    case TIcon::Barcode: {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0));
+        // Bars of one, two and three modules.
+        static const int widths[] = { 1, 2, 1, 3, 1, 1, 2, 1, 3, 1 };
+        int x = 2;
+        for (size_t i = 0; i < sizeof widths / sizeof widths[0]; ++i) {
+            if (i % 2 == 0)
+                p.drawRect(x, 4, widths[i], 14);
+            x += widths[i];
+        }
         break;
     }
     case TIcon::Grid:
@@ -492,6 +507,8 @@ void TMQMainScreen::BuildToolBar(QWidget* Parent)
             &TMQMainScreen::DrawImageButtonClick },
         { &DrawSupershape, "DrawSupershape", "Supershape tool \rMulti-purpose shapes and surfaces",
             psSuperShape, TIcon::SuperShape, &TMQMainScreen::DrawSupershapeClick },
+        { &DrawBarcodeButton, "DrawBarcodeButton", "Barcode tool", psBarcode, TIcon::Barcode,
+            &TMQMainScreen::DrawBarcodeButtonClick },
     };
     // GroupIndex 1: exactly one tool down once one has been pressed; none at start.
     ToolGroup = new QButtonGroup(Panel2);
@@ -701,6 +718,7 @@ void TMQMainScreen::BuildWhatsThis()
         { DrawRectanglebutton, "Click here to draw a rectangle object on the label" },
         { DrawRoundrectbutton, "Click here to draw a rounded rectangle object on the label" },
         { DrawSupershape, "Click here to draw a SuperShape object on the label" },
+        { DrawBarcodeButton, "Click here to draw a barcode or 2D code on the label" },
         { DrawSymbolButton, "Click here to draw a symbol object on the label" },
         { Helpbutton, "Click to bring up Windows Help for the program" },
         { Pointerbutton,
@@ -1038,6 +1056,7 @@ void TMQMainScreen::DrawRoundRectButtonClick() { SetTool(psRoundRectangle); }
 void TMQMainScreen::DrawLinebuttonClick() { SetTool(psLine); }
 void TMQMainScreen::DrawImageButtonClick() { SetTool(psImage); }
 void TMQMainScreen::DrawSupershapeClick() { SetTool(psSuperShape); }
+void TMQMainScreen::DrawBarcodeButtonClick() { SetTool(psBarcode); }
 
 void TMQMainScreen::ShowGridClick() { LabelPanel->SetShowGrid(ShowGrid->isChecked()); }
 

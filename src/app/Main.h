@@ -139,6 +139,7 @@ public:
     void DrawLinebuttonClick();
     void DrawImageButtonClick();
     void DrawSupershapeClick();
+    void DrawBarcodeButtonClick();
     void ShowGridClick();
     void SnapToGridClick();
 
@@ -199,6 +200,7 @@ public:
     QToolButton* DrawLinebutton = nullptr;
     QToolButton* DrawImageButton = nullptr;
     QToolButton* DrawSupershape = nullptr;
+    QToolButton* DrawBarcodeButton = nullptr;
     TSpinButton* ZoomSpinner = nullptr;
     QLabel* ZoomCaption = nullptr;
     QToolButton* ShowGrid = nullptr;

@@ -1,6 +1,7 @@
 // RegisterObjectKinds: the one list of object kinds.
 #include "objects/Objkinds.h"
 
+#include "objects/barcode/Gbarcode.h"
 #include "objects/shapes/Gimage.h"
 #include "objects/shapes/Glines.h"
 #include "objects/shapes/Glshapes.h"
@@ -20,4 +21,5 @@ void RegisterObjectKinds()
     RegisterLineShape();
     RegisterSuperShape();
     RegisterImage();
+    RegisterBarcodeLabel();
 }

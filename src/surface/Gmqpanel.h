@@ -19,6 +19,7 @@ enum TLPanelState {
     psLine = 8,
     psImage = 9,
     psSuperShape = 10,
+    psBarcode = 11,
 };
 
 // How a drawing state makes its object: Create constructs and prepares it (owner given, Loaded
