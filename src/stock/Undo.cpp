@@ -179,6 +179,7 @@ void TUndoHistory::InputArrives(TUndoInput Kind)
 {
     Settle();
     FInput = Kind;
+    FInputSince = true;
 }
 
 void TUndoHistory::Settle()
@@ -217,7 +218,7 @@ void TUndoHistory::DesignChanged()
     const bool nudge = FInput == TUndoInput::Nudge;
     if (!FActionChanged) {
         FActionChanged = true;
-        if (FSettled) {
+        if (FSettled && FInputSince) {
             const bool runGoesOn
                 = nudge && FRunOpen && !FUndo.empty() && now - FLastNudgeTick <= NudgeRunTicks;
             if (!runGoesOn) {
@@ -245,6 +246,7 @@ void TUndoHistory::MarkSaved()
     EndAction(Capture());
     FSaved = FSettled;
     FRunOpen = false;
+    FInputSince = false;
 }
 
 void TUndoHistory::Clear(bool Saved)
@@ -255,6 +257,7 @@ void TUndoHistory::Clear(bool Saved)
     FActionChanged = false;
     FActionStep = false;
     FRunOpen = false;
+    FInputSince = false;
     FSettled = Capture();
     if (Saved)
         FSaved = FSettled;
@@ -281,6 +284,7 @@ bool TUndoHistory::Restore(std::deque<TDesignBytes>& From, std::deque<TDesignByt
     FActionChanged = false;
     FActionStep = false;
     FRunOpen = false;
+    FInputSince = false;
     FSettled = Capture();
     Changed();
     return true;

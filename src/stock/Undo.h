@@ -94,6 +94,9 @@ private:
     std::optional<TDesignBytes> FSettled;
     std::optional<TDesignBytes> FSaved;
     TUndoInput FInput = TUndoInput::Other;
+    // A press arrived since the design was last saved, opened or restored: changes before the
+    // first one (a text fitting its box at its first paint) are no user's action.
+    bool FInputSince = false;
     // The running action changed the design; it took (or extended) the newest step.
     bool FActionChanged = false;
     bool FActionStep = false;

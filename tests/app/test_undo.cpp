@@ -86,9 +86,10 @@ protected:
         SetProgramFolderOverride("");
         Screen->SetCursor(crDefault);
     }
-    void Start()
+    void Start(const AnsiString& StartFile = "")
     {
         W = std::make_unique<TMQMainScreen>();
+        W->SetStartFile(StartFile);
         W->FormActivate();
         W->show();
         W->windowHandle()->requestActivate();
@@ -513,6 +514,25 @@ TEST_F(UndoRedo, OpenAndNewLeaveNothingToUndoOrRedo)
     Choose({ "&File", "&New", "From Template" });
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 1);
     EXPECT_TRUE(W->mnuUndo->Enabled());
+}
+
+// The texts of a design opened at start-up fit their boxes when first painted; that made a step.
+TEST_F(UndoRedo, ADesignOpenedAtStartUpLeavesNothingToUndo)
+{
+    const AnsiString path = PathOf("serials.mq");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MQ_TEST_DATA "/serials.mq"), AnsiToQString(path)));
+    Start(path);
+    Settle();
+    ASSERT_EQ(W->CurrentFileName, path);
+    ASSERT_GT(W->LabelPanel->ObjectCount(), 0);
+    Click(QPoint(240, 90));
+    EXPECT_FALSE(W->mnuUndo->Enabled());
+    EXPECT_FALSE(W->ChangesMade());
+    const TDesignBytes opened = Bytes();
+    Drag(QPoint(42, 63), QPoint(112, 76)); // the counter
+    EXPECT_NE(Bytes(), opened);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), opened);
 }
 
 TEST_F(UndoRedo, AFailedRestoreLeavesTheDesignAsItWasAndSaysSo)
