@@ -1,6 +1,7 @@
 // Main: the main window TMQMainScreen with its menus, tool bar, zoom, read-out and change tracking.
 #include "app/Main.h"
 
+#include "app/Mqundo.h"
 #include "app/Splash.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
@@ -336,6 +337,7 @@ TMainScreenHooks& TMQMainScreen::Hooks()
 TMQMainScreen::TMQMainScreen(QWidget* Parent)
     : QMainWindow(Parent)
     , FForm(std::make_unique<TComponent>(nullptr))
+    , FUndo(std::make_unique<TDesignUndo>(*this))
 {
     FForm->SetName("MQMainScreen");
     setObjectName(QStringLiteral("MQMainScreen"));
@@ -387,6 +389,15 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
     // Ctrl+S works while the File menu is closed too.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, Guard([this] { mnuSave->Click(); }));
+    const std::pair<QKeySequence, TMenuItem*> undoKeys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_Z), mnuUndo },
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), mnuRedo },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), mnuRedo },
+    };
+    for (const auto& [keys, item] : undoKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, Guard([item] { item->Click(); }));
+    }
     // SaveButton is the default button and CancelButton the cancel button: Enter and Escape
     // press them while they are shown.
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
@@ -411,6 +422,7 @@ TMQMainScreen::TMQMainScreen(QWidget* Parent)
 TMQMainScreen::~TMQMainScreen()
 {
     qApp->removeEventFilter(this);
+    FUndo.reset();
     LabelPanelHost->SetRoot(nullptr);
     delete menuBar();
     delete FSplash.data();
@@ -649,6 +661,12 @@ void TMQMainScreen::BuildMenus()
     Exit1 = AddItem(owner, FileMenu, "Exit1", "E&xit", [this] { Exit1Click(); });
 
     Edit1 = AddItem(owner, root, "Edit1", "&Edit");
+    mnuUndo = AddItem(owner, Edit1, "mnuUndo", "&Undo", [this] { FUndo->UndoClick(); });
+    mnuUndo->SetShortCut(ShortCut('Z', ssCtrl));
+    mnuRedo = AddItem(owner, Edit1, "mnuRedo", "&Redo", [this] { FUndo->RedoClick(); });
+    mnuRedo->SetShortCut(ShortCut('Y', ssCtrl));
+    AddItem(owner, Edit1, "N5", "-");
+    FUndo->UpdateItems();
     mnuDefaultFont = AddItem(
         owner, Edit1, "mnuDefaultFont", "&Default Font - ", [this] { mnuDefaultFontClick(); });
     ChangeLabelLayout1 = AddItem(owner, Edit1, "ChangeLabelLayout1", "Change Label Layout");
@@ -834,6 +852,8 @@ void TMQMainScreen::closeEvent(QCloseEvent* Event)
 
 void TMQMainScreen::SetChangesMade(bool Value)
 {
+    if (FUndo)
+        FUndo->ChangesMadeSet(Value);
     FChangesMade = Value;
     CancelButton->setVisible(Value);
     SaveButton->setText(
@@ -864,6 +884,7 @@ bool TMQMainScreen::CheckSaveNeeded()
         mnuSaveAsClick();
     } else if (SaveLabelFile(CurrentFileName)) {
         FChangesMade = false;
+        FUndo->ChangesMadeSet(false);
     }
     return !FChangesMade;
 }
@@ -927,6 +948,11 @@ void TMQMainScreen::UpdateTemplateCaption()
 bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
 {
     const QEvent::Type type = Event->type();
+    // A press in the window starts a user action: the one before it is over.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        && Watched->isWidgetType()
+        && (Watched == this || isAncestorOf(static_cast<QWidget*>(Watched))))
+        Guarded([this] { FUndo->History.InputArrives(TUndoInput::Other); });
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !Watched->isWidgetType())
         return QMainWindow::eventFilter(Watched, Event);
     auto* widget = static_cast<QWidget*>(Watched);
@@ -947,9 +973,12 @@ bool TMQMainScreen::eventFilter(QObject* Watched, QEvent* Event)
         return false;
     const TShiftState shift = SurfaceHost::ShiftStateOf(key->modifiers(), Qt::NoButton);
     Guarded([&] {
-        if (type == QEvent::KeyPress)
+        if (type == QEvent::KeyPress) {
+            // An arrow starts a nudge; its move arrives with the release.
+            FUndo->History.InputArrives(
+                vk >= VK_LEFT && vk <= VK_DOWN ? TUndoInput::Nudge : TUndoInput::Other);
             FormKeyDown(FForm.get(), vk, shift);
-        else if (!key->isAutoRepeat())
+        } else if (!key->isAutoRepeat())
             FormKeyUp(FForm.get(), vk, shift);
     });
     // Not consumed: the focused control gets the key as well.
@@ -1114,6 +1143,7 @@ void TMQMainScreen::CancelButtonClick()
     if (!CurrentFileName.empty())
         OpenLabelFile(CurrentFileName);
     SetChangesMade(false);
+    FUndo->History.Clear(true);
     LabelPanel->Repaint();
 }
 
@@ -1154,8 +1184,14 @@ void TMQMainScreen::RunCommand(TMenuItem* Item)
 {
     const auto& commands = Hooks().Commands;
     auto it = commands.find(Item->Name());
-    if (it != commands.end())
-        it->second(*this);
+    if (it == commands.end())
+        return;
+    const unsigned changes = FUndo->History.ChangeCount();
+    it->second(*this);
+    // A new design starts without steps.
+    if ((Item == mnuNewFromTemplate || Item == mnuNewUserDefinedLayout)
+        && FUndo->History.ChangeCount() != changes)
+        FUndo->History.Clear(false);
 }
 
 void TMQMainScreen::mnuSaveClick() { RunCommand(mnuSave); }
@@ -1178,8 +1214,10 @@ void TMQMainScreen::mnuChangeUserDefinedLayoutClick() { RunCommand(mnuChangeUser
 
 void TMQMainScreen::OpenLabelFile(const AnsiString& FileName)
 {
-    if (Hooks().OpenLabelFile)
+    if (Hooks().OpenLabelFile) {
         Hooks().OpenLabelFile(*this, FileName);
+        FUndo->History.Clear(true);
+    }
 }
 
 bool TMQMainScreen::SaveLabelFile(const AnsiString& FileName)

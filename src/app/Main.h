@@ -23,6 +23,7 @@ class SurfaceHost;
 class TGMarquetelPanel;
 class TMainMenu;
 class TMenuItem;
+class TDesignUndo;
 class TObjectFiling;
 class TMQMainScreen;
 class TSplashform;
@@ -87,6 +88,8 @@ public:
     // A design named on the command line: opened at start-up instead of the most recent one.
     void SetStartFile(const AnsiString& FileName) { FStartFile = FileName; }
     TSplashform* Splash() const { return FSplash.data(); }
+    // Undo and Redo of the design.
+    TDesignUndo& Undo() const { return *FUndo; }
 
     // State.
     bool Loading = false;
@@ -227,6 +230,8 @@ public:
     TMenuItem* PrinterFineTuning1 = nullptr;
     TMenuItem* Exit1 = nullptr;
     TMenuItem* Edit1 = nullptr;
+    TMenuItem* mnuUndo = nullptr;
+    TMenuItem* mnuRedo = nullptr;
     TMenuItem* mnuDefaultFont = nullptr;
     TMenuItem* ChangeLabelLayout1 = nullptr;
     TMenuItem* mnuChangeFromTemplate = nullptr;
@@ -255,6 +260,7 @@ private:
     // The panel's way to the design-file unit; outlives the panel (declared before FForm).
     std::unique_ptr<TObjectFiling> FObjectFiling;
     std::unique_ptr<TComponent> FForm;
+    std::unique_ptr<TDesignUndo> FUndo;
     QPointer<TSplashform> FSplash;
     AnsiString FStartFile;
     bool FChangesMade = false;

@@ -1,6 +1,7 @@
 // TFontDialogForm: family, style and size lists, effects and sample.
 #include "platform/fontform.h"
 
+#include "platform/application.h"
 #include "platform/graphics.h"
 
 #include <QCheckBox>
@@ -133,15 +134,15 @@ TFontDialogForm::TFontDialogForm(const QFont& Initial, QWidget* Parent)
     FSizeList->setMinimumWidth(50);
     FFamilyList->setMinimumHeight(150);
 
-    connect(FFamilyList, &QListWidget::currentTextChanged, this, [this](const QString& Text) {
+    connect(FFamilyList, &QListWidget::currentTextChanged, this, Guard([this](const QString& Text) {
         if (Text.isEmpty())
             return;
         if (FFamilyEdit->text().compare(Text, Qt::CaseInsensitive) != 0)
             FFamilyEdit->setText(Text);
         const QFont f = currentFont();
         FillStyles(f.bold(), f.italic());
-    });
-    connect(FFamilyEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    }));
+    connect(FFamilyEdit, &QLineEdit::textEdited, this, Guard([this](const QString& Text) {
         if (QListWidgetItem* item = FindItem(FFamilyList, Text, true)) {
             const QSignalBlocker block(FFamilyList);
             FFamilyList->setCurrentItem(item);
@@ -149,23 +150,23 @@ TFontDialogForm::TFontDialogForm(const QFont& Initial, QWidget* Parent)
         }
         const QFont f = currentFont();
         FillStyles(f.bold(), f.italic());
-    });
-    connect(FStyleList, &QListWidget::currentTextChanged, this, [this](const QString& Text) {
+    }));
+    connect(FStyleList, &QListWidget::currentTextChanged, this, Guard([this](const QString& Text) {
         FStyleEdit->setText(Text);
         UpdateSample();
-    });
-    connect(FSizeList, &QListWidget::currentTextChanged, this, [this](const QString& Text) {
+    }));
+    connect(FSizeList, &QListWidget::currentTextChanged, this, Guard([this](const QString& Text) {
         if (!Text.isEmpty() && FSizeEdit->text() != Text)
             FSizeEdit->setText(Text);
         UpdateSample();
-    });
-    connect(FSizeEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    }));
+    connect(FSizeEdit, &QLineEdit::textEdited, this, Guard([this](const QString& Text) {
         const QSignalBlocker block(FSizeList);
         FSizeList->setCurrentItem(FindItem(FSizeList, Text, false));
         UpdateSample();
-    });
-    connect(FUnderline, &QCheckBox::toggled, this, [this] { UpdateSample(); });
-    connect(FStrikeOut, &QCheckBox::toggled, this, [this] { UpdateSample(); });
+    }));
+    connect(FUnderline, &QCheckBox::toggled, this, Guard([this] { UpdateSample(); }));
+    connect(FStrikeOut, &QCheckBox::toggled, this, Guard([this] { UpdateSample(); }));
 
     setCurrentFont(Initial);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

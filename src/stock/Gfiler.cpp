@@ -123,7 +123,9 @@ TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent*
     obj->SetParent(Parent);
 
     const AnsiString stored = Reader.ReadStr();
-    const AnsiString name = UniqueComponentName(NameOwner ? NameOwner : Owner, stored);
+    const TComponent* names = NameOwner ? NameOwner : Owner;
+    const bool keep = KeepStoredNames && (stored.empty() || !names || !names->FindComponent(stored));
+    const AnsiString name = keep ? stored : UniqueComponentName(names, stored);
     if (!name.empty()) {
         obj->ValidateRename(name);
         obj->SetName(name);

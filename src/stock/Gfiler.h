@@ -27,6 +27,9 @@ public:
     TComponent* NameOwner = nullptr;
     // Read objects land 15 pixels right and down of their stored positions.
     bool PasteMode = false;
+    // Read objects keep their stored names (an empty one too) unless NameOwner already has a
+    // component of that name: a restored undo step is the design it was, names included.
+    bool KeepStoredNames = false;
 
     // The object list of every label object of Panel (the handle is skipped), then the layout.
     // The file is written whole to a temporary file beside it and then renamed over it, so a

@@ -266,6 +266,17 @@ AnsiString TGGraphicControl::TrimSpaces(const AnsiString& S)
     return TrimLeadingSpaces(TrimTrailingSpaces(S));
 }
 
+TMenuItem* TGGraphicControl::AddMenuItem(
+    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
+{
+    auto* item = new TMenuItem(this);
+    item->SetCaption(Caption);
+    if (Handler)
+        item->OnClick = [Handler](TComponent*) { Handler(); };
+    (Parent ? Parent : ObjectMenu->Items())->Add(item);
+    return item;
+}
+
 void TGGraphicControl::Paint() { DrawGrabSquares(); }
 
 void TGGraphicControl::WindowPosChanged()

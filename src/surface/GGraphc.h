@@ -86,6 +86,10 @@ protected:
     void WindowPosChanged() override;
     void FontChanged() override;
     void MouseLeave() override;
+    // Appends an item to the object menu (or under Parent) whose click runs Handler; "-" makes a
+    // separator.
+    TMenuItem* AddMenuItem(
+        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
 
 private:
     void BringToFrontClick(TComponent* Sender);

@@ -39,13 +39,6 @@ class DamagedDesigns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTextLabel();
-        RegisterCounterLabel();
-        RegisterMultiLineLabel();
-        RegisterSymbolLabel();
-        RegisterLabelShapes();
-        RegisterLineShape();
-        RegisterSuperShape();
         TPopupMenu::SetPopupHandler([](TPopupMenu&, TPoint) { return nullptr; });
         Owner = std::make_unique<TComponent>(nullptr);
         Panel = new TGMarquetelPanel(Owner.get());

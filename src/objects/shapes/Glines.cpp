@@ -38,17 +38,6 @@ void TGLineShape::SetPen(const TPen* Value)
         FPen->Assign(*Value);
 }
 
-TMenuItem* TGLineShape::AddMenuItem(
-    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
-{
-    auto* item = new TMenuItem(this);
-    item->SetCaption(Caption);
-    if (Handler)
-        item->OnClick = [Handler](TComponent*) { Handler(); };
-    (Parent ? Parent : ObjectMenu->Items())->Add(item);
-    return item;
-}
-
 void TGLineShape::Loaded()
 {
     TGGraphicControl::Loaded();

@@ -55,8 +55,6 @@ protected:
     void Paint() override;
 
 private:
-    TMenuItem* AddMenuItem(
-        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
     void ColorClick();
 
     TLineStyle FLineStyle = stHorizontal;

@@ -71,17 +71,6 @@ void TGLabelShapes::SetShape(TShapeType Value)
     NotifyLabelChanged();
 }
 
-TMenuItem* TGLabelShapes::AddMenuItem(
-    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
-{
-    auto* item = new TMenuItem(this);
-    item->SetCaption(Caption);
-    if (Handler)
-        item->OnClick = [Handler](TComponent*) { Handler(); };
-    (Parent ? Parent : ObjectMenu->Items())->Add(item);
-    return item;
-}
-
 void TGLabelShapes::Loaded()
 {
     TGGraphicControl::Loaded();

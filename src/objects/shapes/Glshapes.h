@@ -66,8 +66,6 @@ protected:
     void Paint() override;
 
 private:
-    TMenuItem* AddMenuItem(
-        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
     void BackgroundColorClick();
     void LineColorClick();
 

@@ -243,17 +243,6 @@ void TGBaseLabel::RecomputeHighlightOffset()
     }
 }
 
-TMenuItem* TGBaseLabel::AddMenuItem(
-    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
-{
-    auto* item = new TMenuItem(this);
-    item->SetCaption(Caption);
-    if (Handler)
-        item->OnClick = [Handler](TComponent*) { Handler(); };
-    (Parent ? Parent : ObjectMenu->Items())->Add(item);
-    return item;
-}
-
 void TGBaseLabel::Loaded()
 {
     TGGraphicControl::Loaded();

@@ -107,9 +107,6 @@ protected:
     // True while LayoutText fits the box: a kind with its own box rule leaves the box to it then,
     // or the two would ask each other for a new size on every paint.
     bool LayingOut() const { return FLayingOut; }
-    // Appends an item (optionally under Parent) whose click runs Handler.
-    TMenuItem* AddMenuItem(
-        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
 
 private:
     void RecomputeShadowOffset();

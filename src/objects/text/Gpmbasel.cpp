@@ -108,17 +108,6 @@ void TGMultiLineBaseLabel::SetWordWrap(bool Value)
     NotifyLabelChanged();
 }
 
-TMenuItem* TGMultiLineBaseLabel::AddMenuItem(
-    const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent)
-{
-    auto* item = new TMenuItem(this);
-    item->SetCaption(Caption);
-    if (Handler)
-        item->OnClick = [Handler](TComponent*) { Handler(); };
-    (Parent ? Parent : ObjectMenu->Items())->Add(item);
-    return item;
-}
-
 void TGMultiLineBaseLabel::Loaded()
 {
     TGGraphicControl::Loaded();

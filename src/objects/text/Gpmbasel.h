@@ -82,9 +82,6 @@ protected:
     void Paint() override;
     // Every move or resize of a wrapping label wraps its text again.
     void WindowPosChanged() override;
-    // Appends an item (optionally under Parent) whose click runs Handler.
-    TMenuItem* AddMenuItem(
-        const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
 
 private:
     std::vector<AnsiString> FItems;
