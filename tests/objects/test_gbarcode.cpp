@@ -309,7 +309,8 @@ TEST_F(BarcodeLabel, DialogShowsTheLibrarysMessageAndEnablesOkOnlyForValidData)
         D.findChild<QLineEdit*>("Data")->setText("12");
         return mrOk;
     });
-    b->BarcodeSettings();
+    // Through the object menu this time.
+    Click(b, "Barcode Settings");
     EXPECT_EQ(b->Data(), "40063813339{N}");
 }
 

@@ -323,13 +323,8 @@ TBarcodeLayout TGBarcodeLabel::LayoutAt(double Dpi, int BoxHeight) const
 void TGBarcodeLabel::Loaded()
 {
     TGGraphicControl::Loaded();
-    auto* item = new TMenuItem(this);
-    item->SetCaption("-");
-    ObjectMenu->Items()->Add(item);
-    item = new TMenuItem(this);
-    item->SetCaption("Barcode Settings");
-    item->OnClick = [this](TComponent*) { BarcodeSettings(); };
-    ObjectMenu->Items()->Add(item);
+    AddMenuItem("-", nullptr);
+    AddMenuItem("Barcode Settings", [this] { BarcodeSettings(); });
     DataChanged();
 }
 
