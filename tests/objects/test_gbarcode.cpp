@@ -143,6 +143,22 @@ TEST_F(BarcodeLabel, BarsLieOnWholeModulesOfDotsWithTheQuietZoneInsideTheBox)
         EXPECT_EQ(minLeft - box.Left, 10 * moduleDots) << dpi;
         EXPECT_LE(maxRight + 10 * moduleDots, box.Right) << dpi;
     }
+    // EAN-13's guard bars reach into its text: both stay inside the box.
+    b->SetSymbology(bcEAN13);
+    b->SetData("400638133393");
+    b->SetShowText(true);
+    const std::vector<TRect> rects = Bars(b, 600);
+    ASSERT_GT(rects.size(), 2u);
+    for (const TRect& r : rects)
+        EXPECT_LE(r.Bottom, rects[0].Bottom);
+    const std::vector<TReportCall>& calls = Recorder->Stream().Pages.at(0).Calls;
+    const std::vector<const TReportCall*> texts = Of(calls, TReportOp::TextRect);
+    const std::vector<TReportFont> fonts = TextFonts(calls);
+    ASSERT_EQ(texts.size(), 3u);
+    // Each text's baseline (its top plus the ascent) lies inside the box.
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_LE(texts[i]->Y1 + 0.9 * fonts[i].Size / 72, (rects[0].Bottom + 1) / 600.0)
+            << texts[i]->Text;
 }
 
 TEST_F(BarcodeLabel, SerialNumbersFollowTheCounterRules)
@@ -293,7 +309,8 @@ TEST_F(BarcodeLabel, DialogShowsTheLibrarysMessageAndEnablesOkOnlyForValidData)
         D.findChild<QLineEdit*>("Data")->setText("12");
         return mrOk;
     });
-    b->BarcodeSettings();
+    // Through the object menu this time.
+    Click(b, "Barcode Settings");
     EXPECT_EQ(b->Data(), "40063813339{N}");
 }
 

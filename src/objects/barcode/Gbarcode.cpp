@@ -172,6 +172,7 @@ TBarcodeShape EncodeBarcode(
     out.Valid = true;
     out.Width = v.width;
     out.Height = v.height;
+    out.BarHeight = s->height;
     for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
         out.Bars.push_back({ r->x, r->y, r->width, r->height });
     for (const zint_vector_hexagon* h = v.hexagons; h; h = h->next)
@@ -308,11 +309,8 @@ TBarcodeLayout TGBarcodeLabel::LayoutAt(double Dpi, int BoxHeight) const
     out.Shape = EncodeBarcode(FSymbology, data, FShowText);
     if (!out.Shape.Valid || IsMatrixSymbology(FSymbology))
         return out;
-    // A 1D symbol's bars take the box's height left over by the text beneath them.
-    double bars = 0;
-    for (const auto& b : out.Shape.Bars)
-        bars = std::max(bars, b.H);
-    const double text = out.Shape.Height - bars;
+    // A 1D symbol's bars take the box's height left over by the text (and guard bars) beneath.
+    const double text = out.Shape.Height - out.Shape.BarHeight;
     const double height = double(BoxHeight) / out.ModuleDots - text;
     if (height >= 4) {
         TBarcodeShape fitted = EncodeBarcode(FSymbology, data, FShowText, height);
@@ -325,13 +323,8 @@ TBarcodeLayout TGBarcodeLabel::LayoutAt(double Dpi, int BoxHeight) const
 void TGBarcodeLabel::Loaded()
 {
     TGGraphicControl::Loaded();
-    auto* item = new TMenuItem(this);
-    item->SetCaption("-");
-    ObjectMenu->Items()->Add(item);
-    item = new TMenuItem(this);
-    item->SetCaption("Barcode Settings");
-    item->OnClick = [this](TComponent*) { BarcodeSettings(); };
-    ObjectMenu->Items()->Add(item);
+    AddMenuItem("-", nullptr);
+    AddMenuItem("Barcode Settings", [this] { BarcodeSettings(); });
     DataChanged();
 }
 

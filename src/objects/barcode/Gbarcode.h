@@ -50,6 +50,8 @@ struct TBarcodeShape {
     // The library's message when the data cannot be encoded.
     std::string Error;
     double Width = 0, Height = 0;
+    // The height of the main bars (a 1D code's guard bars reach below it).
+    double BarHeight = 0;
     std::vector<TBar> Bars;
     std::vector<THexagon> Hexagons;
     std::vector<TCircle> Circles;
