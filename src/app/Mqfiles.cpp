@@ -28,10 +28,7 @@ namespace {
 
 // The extension in every letter case: file names are case-sensitive here, the stored designs'
 // extensions are not.
-QString DesignPatterns()
-{
-    return QStringLiteral("*.MQ *.mq *.Mq *.mQ");
-}
+QString DesignPatterns() { return QStringLiteral("*.MQ *.mq *.Mq *.mQ"); }
 
 // Runs a file dialog through the modal seam; false when cancelled or the name cannot be stored
 // as a system string.
@@ -322,7 +319,8 @@ void InstallFileCommands()
     h.OpenMostRecentFile = OpenMostRecentFile;
     h.OpenLabelFile = OpenLabelFile;
     // Reached from the window's own save question too: a failing save is shown there as well.
-    h.SaveLabelFile = [](TMQMainScreen& W, const AnsiString& FileName) { return SaveOrShow(W, FileName); };
+    h.SaveLabelFile
+        = [](TMQMainScreen& W, const AnsiString& FileName) { return SaveOrShow(W, FileName); };
     h.Commands["Open1"] = Open1Click;
     h.Commands["Delete1"] = Delete1Click;
     h.Commands["mnuSave"] = mnuSaveClick;

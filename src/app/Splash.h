@@ -12,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-
 // The application's modal message box; Text and Caption are cut to 255 characters each.
 int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
 // Yes/No with the question icon; true only for Yes.

@@ -6,12 +6,40 @@
 namespace {
 
 // 0 marks the five codes Windows-1252 leaves undefined; they map to the C1 control.
-constexpr std::array<char16_t, 32> kHigh{{
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-}};
+constexpr std::array<char16_t, 32> kHigh { {
+    0x20AC,
+    0,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0,
+    0x017D,
+    0,
+    0,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0,
+    0x017E,
+    0x0178,
+} };
 
 } // namespace
 
@@ -35,7 +63,8 @@ AnsiString QStringToAnsi(const QString& text, bool* lossy)
     bool lost = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t u = text.at(i).unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] == 0)) {
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)
+            || (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] == 0)) {
             out.push_back(static_cast<char>(u));
             continue;
         }
@@ -47,7 +76,8 @@ AnsiString QStringToAnsi(const QString& text, bool* lossy)
             out.push_back(static_cast<char>(0x80 + found));
         } else {
             // A surrogate pair is one character the user typed: one '?'.
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate())
                 ++i;
             out.push_back('?');
             lost = true;

@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -84,7 +84,7 @@ void TApplication::PostMessage(TControl* Target, uint32_t Msg, uintptr_t WParam,
 {
     if (!Target)
         return;
-    FQueue.push_back({Target, Target, Msg, WParam, LParam, {}});
+    FQueue.push_back({ Target, Target, Msg, WParam, LParam, {} });
     ScheduleIdle();
 }
 
@@ -92,7 +92,7 @@ void TApplication::PostCall(const void* Key, std::function<void()> Call)
 {
     if (!Call)
         return;
-    FQueue.push_back({Key, nullptr, 0, 0, 0, std::move(Call)});
+    FQueue.push_back({ Key, nullptr, 0, 0, 0, std::move(Call) });
     ScheduleIdle();
 }
 
@@ -158,10 +158,7 @@ void TApplication::RootDirty(TWinControl* Root)
     ScheduleIdle();
 }
 
-void TApplication::RootGone(TWinControl* Root)
-{
-    std::erase(FDirtyRoots, Root);
-}
+void TApplication::RootGone(TWinControl* Root) { std::erase(FDirtyRoots, Root); }
 
 int TApplication::RunModal(QDialog& Dialog)
 {
@@ -231,10 +228,7 @@ void TApplication::ShowException(const AnsiString& Message) noexcept
     }
 }
 
-int TScreen::PixelsPerInch() const
-{
-    return ::PixelsPerInch();
-}
+int TScreen::PixelsPerInch() const { return ::PixelsPerInch(); }
 
 int TScreen::Width() const
 {
@@ -276,26 +270,45 @@ QCursor TScreen::Cursors(TCursor Index) const
     if (it != FCustom.end())
         return it->second;
     switch (Index) {
-    case crNone: return QCursor(Qt::BlankCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
-    case crSizeNS: return QCursor(Qt::SizeVerCursor);
-    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
-    case crSizeWE: return QCursor(Qt::SizeHorCursor);
-    case crUpArrow: return QCursor(Qt::UpArrowCursor);
-    case crHourGlass: return QCursor(Qt::WaitCursor);
-    case crDrag: return QCursor(Qt::DragCopyCursor);
+    case crNone:
+        return QCursor(Qt::BlankCursor);
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crIBeam:
+        return QCursor(Qt::IBeamCursor);
+    case crSizeNESW:
+        return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS:
+        return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE:
+        return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE:
+        return QCursor(Qt::SizeHorCursor);
+    case crUpArrow:
+        return QCursor(Qt::UpArrowCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crDrag:
+        return QCursor(Qt::DragCopyCursor);
     case crNoDrop:
-    case crNo: return QCursor(Qt::ForbiddenCursor);
-    case crHSplit: return QCursor(Qt::SplitHCursor);
-    case crVSplit: return QCursor(Qt::SplitVCursor);
-    case crMultiDrag: return QCursor(Qt::DragCopyCursor);
-    case crAppStart: return QCursor(Qt::BusyCursor);
-    case crHelp: return QCursor(Qt::WhatsThisCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    case crSizeAll: return QCursor(Qt::SizeAllCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case crNo:
+        return QCursor(Qt::ForbiddenCursor);
+    case crHSplit:
+        return QCursor(Qt::SplitHCursor);
+    case crVSplit:
+        return QCursor(Qt::SplitVCursor);
+    case crMultiDrag:
+        return QCursor(Qt::DragCopyCursor);
+    case crAppStart:
+        return QCursor(Qt::BusyCursor);
+    case crHelp:
+        return QCursor(Qt::WhatsThisCursor);
+    case crHandPoint:
+        return QCursor(Qt::PointingHandCursor);
+    case crSizeAll:
+        return QCursor(Qt::SizeAllCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 
@@ -341,13 +354,11 @@ uint32_t GetTickCount()
     if (TickSource)
         return TickSource();
     auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-void SetTickSource(std::function<uint32_t()> Source)
-{
-    TickSource = std::move(Source);
-}
+void SetTickSource(std::function<uint32_t()> Source) { TickSource = std::move(Source); }
 
 TShiftState GetKeyboardShiftState()
 {
@@ -366,30 +377,18 @@ TShiftState GetKeyboardShiftState()
     return s;
 }
 
-bool IsShiftDown()
-{
-    return GetKeyboardShiftState().Contains(ssShift);
-}
+bool IsShiftDown() { return GetKeyboardShiftState().Contains(ssShift); }
 
 void SetKeyboardStateSource(std::function<TShiftState()> Source)
 {
     KeyboardSource = std::move(Source);
 }
 
-TPoint GetCursorPos()
-{
-    return CursorPosSource ? CursorPosSource() : LastCursorPos;
-}
+TPoint GetCursorPos() { return CursorPosSource ? CursorPosSource() : LastCursorPos; }
 
-void SetCursorPosSource(std::function<TPoint()> Source)
-{
-    CursorPosSource = std::move(Source);
-}
+void SetCursorPosSource(std::function<TPoint()> Source) { CursorPosSource = std::move(Source); }
 
-void NoteCursorPos(TPoint ScreenPoint)
-{
-    LastCursorPos = ScreenPoint;
-}
+void NoteCursorPos(TPoint ScreenPoint) { LastCursorPos = ScreenPoint; }
 
 namespace {
 AnsiString gProgramFolderOverride;
@@ -454,7 +453,4 @@ AnsiString SettingsFolder()
     return QStringToAnsi(folder) + "/";
 }
 
-void SetProgramFolderOverride(const AnsiString& Folder)
-{
-    gProgramFolderOverride = Folder;
-}
+void SetProgramFolderOverride(const AnsiString& Folder) { gProgramFolderOverride = Folder; }

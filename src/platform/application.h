@@ -59,7 +59,8 @@ int ModalResultOf(const QDialog& Dialog);
 // The program-wide services of the original platform's application object.
 class TApplication {
 public:
-    using TMessageBoxHandler = std::function<int(const AnsiString& Text, const AnsiString& Caption, int Flags)>;
+    using TMessageBoxHandler
+        = std::function<int(const AnsiString& Text, const AnsiString& Caption, int Flags)>;
     using TModalHandler = std::function<int(QDialog& Dialog)>;
     using THelpHandler = std::function<void(int Command, int Context)>;
 
@@ -80,7 +81,10 @@ public:
     void SetModalHandler(TModalHandler Handler) { FModalHandler = std::move(Handler); }
     // Shows a message box; returns the button code (IDOK, IDYES...).
     int ShowMessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
-    void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
+    void SetMessageBoxHandler(TMessageBoxHandler Handler)
+    {
+        FMessageBoxHandler = std::move(Handler);
+    }
     void Beep();
     void SetBeepHandler(std::function<void()> Handler) { FBeepHandler = std::move(Handler); }
     // What shows dialogs, boxes and beeps when no handler is set: Qt's widgets, installed by

@@ -25,32 +25,61 @@ QRgb ToQRgb(TColor Color)
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor FromQRgb(QRgb C)
-{
-    return RGB(qRed(C), qGreen(C), qBlue(C));
-}
+TColor FromQRgb(QRgb C) { return RGB(qRed(C), qGreen(C), qBlue(C)); }
 
 // The sixteen binary raster operations on 24-bit colours; P is the pen or brush, D the image.
 QRgb Rop2(TPenMode Mode, QRgb P, QRgb D)
 {
     uint32_t p = P & 0xFFFFFF, d = D & 0xFFFFFF, r = d;
     switch (Mode) {
-    case pmBlack: r = 0; break;
-    case pmWhite: r = 0xFFFFFF; break;
-    case pmNop: r = d; break;
-    case pmNot: r = ~d; break;
-    case pmCopy: r = p; break;
-    case pmNotCopy: r = ~p; break;
-    case pmMergePenNot: r = p | ~d; break;
-    case pmMaskPenNot: r = p & ~d; break;
-    case pmMergeNotPen: r = ~p | d; break;
-    case pmMaskNotPen: r = ~p & d; break;
-    case pmMerge: r = p | d; break;
-    case pmNotMerge: r = ~(p | d); break;
-    case pmMask: r = p & d; break;
-    case pmNotMask: r = ~(p & d); break;
-    case pmXor: r = p ^ d; break;
-    case pmNotXor: r = ~(p ^ d); break;
+    case pmBlack:
+        r = 0;
+        break;
+    case pmWhite:
+        r = 0xFFFFFF;
+        break;
+    case pmNop:
+        r = d;
+        break;
+    case pmNot:
+        r = ~d;
+        break;
+    case pmCopy:
+        r = p;
+        break;
+    case pmNotCopy:
+        r = ~p;
+        break;
+    case pmMergePenNot:
+        r = p | ~d;
+        break;
+    case pmMaskPenNot:
+        r = p & ~d;
+        break;
+    case pmMergeNotPen:
+        r = ~p | d;
+        break;
+    case pmMaskNotPen:
+        r = ~p & d;
+        break;
+    case pmMerge:
+        r = p | d;
+        break;
+    case pmNotMerge:
+        r = ~(p | d);
+        break;
+    case pmMask:
+        r = p & d;
+        break;
+    case pmNotMask:
+        r = ~(p & d);
+        break;
+    case pmXor:
+        r = p ^ d;
+        break;
+    case pmNotXor:
+        r = ~(p ^ d);
+        break;
     }
     return 0xFF000000u | (r & 0xFFFFFF);
 }
@@ -59,11 +88,16 @@ QRgb Rop2(TPenMode Mode, QRgb P, QRgb D)
 std::vector<int> DashPattern(TPenStyle Style)
 {
     switch (Style) {
-    case psDash: return {18, 6};
-    case psDot: return {3, 3};
-    case psDashDot: return {9, 6, 3, 6};
-    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case psDash:
+        return { 18, 6 };
+    case psDot:
+        return { 3, 3 };
+    case psDashDot:
+        return { 9, 6, 3, 6 };
+    case psDashDotDot:
+        return { 9, 3, 3, 3, 3, 3 };
+    default:
+        return {};
     }
 }
 
@@ -74,10 +108,7 @@ int64_t FloorDiv(int64_t a, int64_t b)
 }
 
 // num / den (den > 0) rounded to nearest, halves toward the smaller value: ceil(v - 1/2).
-int RoundHalfDown(int64_t num, int64_t den)
-{
-    return int(-FloorDiv(-(2 * num - den), 2 * den));
-}
+int RoundHalfDown(int64_t num, int64_t den) { return int(-FloorDiv(-(2 * num - den), 2 * den)); }
 
 // Pixels of the line from A towards B, B left out: steps 0..n-1 along the major axis, the
 // minor coordinate rounded to nearest with ties toward the smaller coordinate.
@@ -102,8 +133,8 @@ std::vector<TPoint> BoundaryPixels(const TRegion& Shape)
     for (const TRegion::TSpan& s : Shape.Spans())
         for (int x = s.Left; x < s.Right; ++x) {
             TPoint p(x, s.Y);
-            if (x == s.Left || x == s.Right - 1 || !Shape.Contains(TPoint(x, s.Y - 1)) ||
-                !Shape.Contains(TPoint(x, s.Y + 1)))
+            if (x == s.Left || x == s.Right - 1 || !Shape.Contains(TPoint(x, s.Y - 1))
+                || !Shape.Contains(TPoint(x, s.Y + 1)))
                 out.push_back(p);
         }
     TRect b = Shape.BoundingRect();
@@ -112,13 +143,15 @@ std::vector<TPoint> BoundaryPixels(const TRegion& Shape)
         double a = std::atan2(-(p.Y - cy), p.X - cx);
         return a < 0 ? a + 2 * M_PI : a;
     };
-    std::stable_sort(out.begin(), out.end(), [&](TPoint a, TPoint b) { return angle(a) < angle(b); });
+    std::stable_sort(
+        out.begin(), out.end(), [&](TPoint a, TPoint b) { return angle(a) < angle(b); });
     return out;
 }
 
 bool IsPaintable(QImage::Format F)
 {
-    return F == QImage::Format_RGB32 || F == QImage::Format_ARGB32 || F == QImage::Format_ARGB32_Premultiplied;
+    return F == QImage::Format_RGB32 || F == QImage::Format_ARGB32
+        || F == QImage::Format_ARGB32_Premultiplied;
 }
 
 } // namespace
@@ -127,7 +160,8 @@ bool IsPaintable(QImage::Format F)
 // 32-bit copy that is written back when the operation ends, white pixels becoming 1.
 class TCanvas::TSurface {
 public:
-    explicit TSurface(QImage* Image) : FTarget(Image)
+    explicit TSurface(QImage* Image)
+        : FTarget(Image)
     {
         CloseOpenTextPainter();
         if (!Image || Image->isNull())
@@ -143,9 +177,10 @@ public:
     {
         if (FImage != &FTemp || !FTarget)
             return;
-        if (FTarget->format() == QImage::Format_Mono || FTarget->format() == QImage::Format_MonoLSB) {
+        if (FTarget->format() == QImage::Format_Mono
+            || FTarget->format() == QImage::Format_MonoLSB) {
             QImage mono(FTemp.size(), FTarget->format());
-            mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            mono.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
             mono.fill(0);
             for (int y = 0; y < FTemp.height(); ++y) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(FTemp.constScanLine(y));
@@ -190,7 +225,7 @@ public:
             const QImage& src = bmp->Image();
             if (src.format() == QImage::Format_Mono || src.format() == QImage::Format_MonoLSB) {
                 QImage mono = src;
-                mono.setColorTable({ToQRgb(TextColor), ToQRgb(BkColor)});
+                mono.setColorTable({ ToQRgb(TextColor), ToQRgb(BkColor) });
                 FTile = mono.convertToFormat(QImage::Format_ARGB32);
             } else {
                 FTile = src.convertToFormat(QImage::Format_ARGB32);
@@ -220,13 +255,26 @@ public:
                 bool h = y == 7, v = x == 7, f = x == y, b = x + y == 7;
                 bool on = false;
                 switch (Brush.Style()) {
-                case bsHorizontal: on = h; break;
-                case bsVertical: on = v; break;
-                case bsFDiagonal: on = f; break;
-                case bsBDiagonal: on = b; break;
-                case bsCross: on = h || v; break;
-                case bsDiagCross: on = f || b; break;
-                default: break;
+                case bsHorizontal:
+                    on = h;
+                    break;
+                case bsVertical:
+                    on = v;
+                    break;
+                case bsFDiagonal:
+                    on = f;
+                    break;
+                case bsBDiagonal:
+                    on = b;
+                    break;
+                case bsCross:
+                    on = h || v;
+                    break;
+                case bsDiagCross:
+                    on = f || b;
+                    break;
+                default:
+                    break;
                 }
                 FTile.setPixel(x, y, on ? color : gap);
             }
@@ -276,14 +324,13 @@ void FillRow(QRgb* Line, int Y, int Left, int Right, const TBrushSampler& Brush,
 
 } // namespace
 
-void TCanvas::SetDefaultTextAntialias(bool Value)
-{
-    gDefaultTextAntialias = Value;
-}
+void TCanvas::SetDefaultTextAntialias(bool Value) { gDefaultTextAntialias = Value; }
 
 TCanvas::TCanvas()
-    : FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()), FFont(std::make_unique<TFont>()),
-      FTextAntialias(gDefaultTextAntialias)
+    : FPen(std::make_unique<TPen>())
+    , FBrush(std::make_unique<TBrush>())
+    , FFont(std::make_unique<TFont>())
+    , FTextAntialias(gDefaultTextAntialias)
 {
     FBrush->OnChange = [this] { BrushChanged(); };
     FFont->OnChange = [this] { FontChanged(); };
@@ -291,24 +338,24 @@ TCanvas::TCanvas()
     FontChanged();
 }
 
-TCanvas::TCanvas(QImage* Image) : TCanvas()
+TCanvas::TCanvas(QImage* Image)
+    : TCanvas()
 {
     FImage = Image;
 }
 
-TCanvas::TCanvas(int AWidth, int AHeight) : TCanvas()
+TCanvas::TCanvas(int AWidth, int AHeight)
+    : TCanvas()
 {
-    FOwnedImage = std::make_unique<QImage>(std::max(AWidth, 0), std::max(AHeight, 0), QImage::Format_RGB32);
+    FOwnedImage
+        = std::make_unique<QImage>(std::max(AWidth, 0), std::max(AHeight, 0), QImage::Format_RGB32);
     FOwnedImage->fill(Qt::white);
     FOwnedImage->setDotsPerMeterX(3780);
     FOwnedImage->setDotsPerMeterY(3780);
     FImage = FOwnedImage.get();
 }
 
-TCanvas::~TCanvas()
-{
-    CloseTextPainter();
-}
+TCanvas::~TCanvas() { CloseTextPainter(); }
 
 void TCanvas::SetImage(QImage* Image)
 {
@@ -343,13 +390,11 @@ void TCanvas::CloseOpenTextPainter()
 void TCanvas::BrushChanged()
 {
     FBkColor = FBrush->Color();
-    FBkMode = FBrush->Style() == bsSolid && !FBrush->Bitmap() ? TBkMode::Opaque : TBkMode::Transparent;
+    FBkMode
+        = FBrush->Style() == bsSolid && !FBrush->Bitmap() ? TBkMode::Opaque : TBkMode::Transparent;
 }
 
-void TCanvas::FontChanged()
-{
-    FTextColor = FFont->Color();
-}
+void TCanvas::FontChanged() { FTextColor = FFont->Color(); }
 
 // ---------------------------------------------------------------------------------------------
 // Clipping
@@ -357,9 +402,9 @@ void TCanvas::FontChanged()
 const TCanvas::TClip& TCanvas::CanvasClip() const
 {
     const QSize size = FImage ? FImage->size() : QSize();
-    if (FClipCache && FClipCache->Image == FImage && FClipCache->Size == size &&
-        FClipCache->BaseClip == FBaseClip && FClipCache->Origin == FOrigin &&
-        FClipCache->Serial == FClipSerial)
+    if (FClipCache && FClipCache->Image == FImage && FClipCache->Size == size
+        && FClipCache->BaseClip == FBaseClip && FClipCache->Origin == FOrigin
+        && FClipCache->Serial == FClipSerial)
         return FClipCache->Clip;
     TClip clip;
     if (FImage && !FImage->isNull()) {
@@ -372,18 +417,15 @@ const TCanvas::TClip& TCanvas::CanvasClip() const
         clip.Device = clip.Region.ToQRegion();
         if (clip.Device.rectCount() <= 1) {
             QRect r = clip.Device.boundingRect();
-            clip.Rect = r.isEmpty() ? TRect()
-                                    : TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+            clip.Rect
+                = r.isEmpty() ? TRect() : TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
         }
     }
-    FClipCache = TClipCache{FImage, size, FBaseClip, FOrigin, FClipSerial, std::move(clip)};
+    FClipCache = TClipCache { FImage, size, FBaseClip, FOrigin, FClipSerial, std::move(clip) };
     return FClipCache->Clip;
 }
 
-QRegion TCanvas::DeviceClip() const
-{
-    return CanvasClip().Device;
-}
+QRegion TCanvas::DeviceClip() const { return CanvasClip().Device; }
 
 void TCanvas::SelectClipRgn(const TRegion* Region)
 {
@@ -619,7 +661,8 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3)
     if (w > 1) {
         FillShape(TRegion::RoundRect(TRect(l, t, r + 1, b + 1), X3, Y3), FPen->Mode());
         QPainterPath path;
-        path.addRoundedRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1), std::abs(X3) / 2.0, std::abs(Y3) / 2.0);
+        path.addRoundedRect(
+            QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1), std::abs(X3) / 2.0, std::abs(Y3) / 2.0);
         WideStroke(path, false);
         return;
     }
@@ -744,13 +787,26 @@ void TCanvas::PatBlt(const TRect& R, uint32_t Rop)
     TRect d(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Right + FOrigin.X, R.Bottom + FOrigin.Y);
     TPenMode mode;
     switch (Rop) {
-    case PATCOPY: mode = pmCopy; break;
-    case PATINVERT: mode = pmXor; break;
-    case PATAND: mode = pmMask; break;
-    case DSTINVERT: mode = pmNot; break;
-    case BLACKNESS: mode = pmBlack; break;
-    case WHITENESS: mode = pmWhite; break;
-    default: return;
+    case PATCOPY:
+        mode = pmCopy;
+        break;
+    case PATINVERT:
+        mode = pmXor;
+        break;
+    case PATAND:
+        mode = pmMask;
+        break;
+    case DSTINVERT:
+        mode = pmNot;
+        break;
+    case BLACKNESS:
+        mode = pmBlack;
+        break;
+    case WHITENESS:
+        mode = pmWhite;
+        break;
+    default:
+        return;
     }
     if (mode == pmNot || mode == pmBlack || mode == pmWhite) {
         TSurface surface(FImage);
@@ -770,11 +826,12 @@ void TCanvas::PatBlt(const TRect& R, uint32_t Rop)
 
 const TCanvas::TDrawFont& TCanvas::DrawFont() const
 {
-    TFontKey key{FFont->Name(), FFont->Height(), FFont->Style(), FFont->Pitch(), FTextAntialias};
+    TFontKey key { FFont->Name(), FFont->Height(), FFont->Style(), FFont->Pitch(), FTextAntialias };
     if (!FDrawFont || !(FDrawFont->Key == key)) {
         QFont f = FFont->ToQFont(FTextAntialias);
         QFontMetrics fm(f);
-        FDrawFont = TDrawFont{std::move(key), f, fm.ascent(), fm.descent(), FFont->IsSymbolFont()};
+        FDrawFont
+            = TDrawFont { std::move(key), f, fm.ascent(), fm.descent(), FFont->IsSymbolFont() };
     }
     return *FDrawFont;
 }
@@ -786,7 +843,7 @@ const TFontText& TCanvas::LaidText(const AnsiString& Text) const
     for (const TCachedText& t : FTexts)
         if (t.Text == Text && t.Key == font.Key)
             return t.Laid;
-    TCachedText entry{font.Key, Text, TFontText(font.Font, Text, font.Symbol)};
+    TCachedText entry { font.Key, Text, TFontText(font.Font, Text, font.Symbol) };
     if (FTexts.size() < kKept) {
         FTexts.reserve(kKept);
         FTexts.push_back(std::move(entry));
@@ -813,10 +870,7 @@ TTextMetric TCanvas::GetTextMetrics() const
     return tm;
 }
 
-int TCanvas::TextWidth(const AnsiString& Text) const
-{
-    return Round(LaidText(Text).Width());
-}
+int TCanvas::TextWidth(const AnsiString& Text) const { return Round(LaidText(Text).Width()); }
 
 int TCanvas::TextHeight(const AnsiString& Text) const
 {
@@ -836,7 +890,7 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
     std::optional<TRect> cell;
     if (Clip)
         cell = TRect(Clip->Left + FOrigin.X, Clip->Top + FOrigin.Y, Clip->Right + FOrigin.X,
-                     Clip->Bottom + FOrigin.Y);
+            Clip->Bottom + FOrigin.Y);
     // Most clips are rectangles: cut those without building regions.
     std::optional<TRect> clipRect;
     QRegion clipRegion;
@@ -886,8 +940,8 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
     else
         p.setClipRegion(clipRegion);
     if (opaque && Clip)
-        p.fillRect(QRect(cell->Left, cell->Top, cell->Width(), cell->Height()),
-                   QColor(ToQRgb(FBkColor)));
+        p.fillRect(
+            QRect(cell->Left, cell->Top, cell->Width(), cell->Height()), QColor(ToQRgb(FBkColor)));
     p.translate(X + FOrigin.X, Y + FOrigin.Y);
     if (FFont->Escapement() != 0)
         p.rotate(-FFont->Escapement() / 10.0);
@@ -895,8 +949,8 @@ void TCanvas::DrawText(const TRect* Clip, int X, int Y, const AnsiString& Text)
         return;
     const TFontText& text = LaidText(Text);
     if (opaque && !Clip)
-        p.fillRect(QRect(0, 0, Round(text.Width()), font.Ascent + font.Descent),
-                   QColor(ToQRgb(FBkColor)));
+        p.fillRect(
+            QRect(0, 0, Round(text.Width()), font.Ascent + font.Descent), QColor(ToQRgb(FBkColor)));
     p.setPen(QColor(ToQRgb(FTextColor)));
     text.Draw(p, QPointF(0, font.Ascent));
 }
@@ -933,8 +987,7 @@ void TCanvas::DrawImage(const TRect& R, const QImage& Source)
     p.drawImage(QRect(R.Left + FOrigin.X, R.Top + FOrigin.Y, R.Width(), R.Height()), src);
 }
 
-void TCanvas::DrawPlayed(
-    const TRect& R, const std::function<void(QPainter&, const QRectF&)>& Play)
+void TCanvas::DrawPlayed(const TRect& R, const std::function<void(QPainter&, const QRectF&)>& Play)
 {
     if (R.IsEmpty() || !Play)
         return;
@@ -970,8 +1023,8 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
     const QImage* srcImage = Source.Image();
     if (!srcImage || srcImage->isNull() || SourceRect.IsEmpty() || Dest.IsEmpty())
         return;
-    QRect sr(SourceRect.Left + Source.FOrigin.X, SourceRect.Top + Source.FOrigin.Y, SourceRect.Width(),
-             SourceRect.Height());
+    QRect sr(SourceRect.Left + Source.FOrigin.X, SourceRect.Top + Source.FOrigin.Y,
+        SourceRect.Width(), SourceRect.Height());
     // Source pixels outside its image read as white (the original leaves them undefined).
     QImage piece(sr.size(), QImage::Format_RGB32);
     piece.fill(Qt::white);

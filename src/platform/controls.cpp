@@ -14,15 +14,9 @@ namespace {
 
 TControl* CaptureControl = nullptr;
 
-bool IsMouseMessage(uint32_t Msg)
-{
-    return Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK;
-}
+bool IsMouseMessage(uint32_t Msg) { return Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK; }
 
-QRect ToQRect(const TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 TRect FromQRect(const QRect& r)
 {
@@ -101,24 +95,18 @@ TPoint LParamToPoint(intptr_t LParam)
     return TPoint(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>(v >> 16));
 }
 
-TControl* GetCaptureControl()
-{
-    return CaptureControl;
-}
+TControl* GetCaptureControl() { return CaptureControl; }
 
-void SetCaptureControl(TControl* Control)
-{
-    CaptureControl = Control;
-}
+void SetCaptureControl(TControl* Control) { CaptureControl = Control; }
 
-void ReleaseCapture()
-{
-    CaptureControl = nullptr;
-}
+void ReleaseCapture() { CaptureControl = nullptr; }
 
 // ---- TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner)
+    , FColor(clWindow)
+    , FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this] { FontOnChange(); };
 }
@@ -232,10 +220,7 @@ void TControl::ParentFontChanged()
     FUpdatingFont = false;
 }
 
-void TControl::FontChanged()
-{
-    Invalidate();
-}
+void TControl::FontChanged() { Invalidate(); }
 
 TWinControl* TControl::Root() const
 {
@@ -338,10 +323,7 @@ TPoint TControl::ScreenToClient(TPoint P) const
     return TPoint(P.X - zero.X, P.Y - zero.Y);
 }
 
-bool TControl::MouseCapture() const
-{
-    return CaptureControl == this;
-}
+bool TControl::MouseCapture() const { return CaptureControl == this; }
 
 void TControl::SetMouseCapture(bool Value)
 {
@@ -388,11 +370,20 @@ void TControl::WndProc(TMessage& Message)
         Message.WParam = static_cast<unsigned char>(key);
         break;
     }
-    case WM_WINDOWPOSCHANGED: WindowPosChanged(); break;
-    case CM_MOUSEENTER: MouseEnter(); break;
-    case CM_MOUSELEAVE: MouseLeave(); break;
-    case CM_FONTCHANGED: FontChanged(); break;
-    default: break;
+    case WM_WINDOWPOSCHANGED:
+        WindowPosChanged();
+        break;
+    case CM_MOUSEENTER:
+        MouseEnter();
+        break;
+    case CM_MOUSELEAVE:
+        MouseLeave();
+        break;
+    case CM_FONTCHANGED:
+        FontChanged();
+        break;
+    default:
+        break;
     }
 }
 
@@ -405,16 +396,41 @@ void TControl::HandleMouseMessage(TMessage& Message)
     bool up = false;
     bool dbl = false;
     switch (Message.Msg) {
-    case WM_LBUTTONDOWN: down = true; break;
-    case WM_LBUTTONDBLCLK: dbl = true; break;
-    case WM_LBUTTONUP: up = true; break;
-    case WM_RBUTTONDOWN: button = mbRight; down = true; break;
-    case WM_RBUTTONDBLCLK: button = mbRight; dbl = true; break;
-    case WM_RBUTTONUP: button = mbRight; up = true; break;
-    case WM_MBUTTONDOWN: button = mbMiddle; down = true; break;
-    case WM_MBUTTONDBLCLK: button = mbMiddle; dbl = true; break;
-    case WM_MBUTTONUP: button = mbMiddle; up = true; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+        down = true;
+        break;
+    case WM_LBUTTONDBLCLK:
+        dbl = true;
+        break;
+    case WM_LBUTTONUP:
+        up = true;
+        break;
+    case WM_RBUTTONDOWN:
+        button = mbRight;
+        down = true;
+        break;
+    case WM_RBUTTONDBLCLK:
+        button = mbRight;
+        dbl = true;
+        break;
+    case WM_RBUTTONUP:
+        button = mbRight;
+        up = true;
+        break;
+    case WM_MBUTTONDOWN:
+        button = mbMiddle;
+        down = true;
+        break;
+    case WM_MBUTTONDBLCLK:
+        button = mbMiddle;
+        dbl = true;
+        break;
+    case WM_MBUTTONUP:
+        button = mbMiddle;
+        up = true;
+        break;
+    default:
+        break;
     }
     if (down || dbl) {
         if (CaptureOnPress)
@@ -442,10 +458,7 @@ void TControl::HandleMouseMessage(TMessage& Message)
     }
 }
 
-void TControl::Loaded()
-{
-    TComponent::Loaded();
-}
+void TControl::Loaded() { TComponent::Loaded(); }
 
 void TControl::Click()
 {
@@ -497,7 +510,11 @@ void TControl::KeyPress(char& Key)
 
 // ---- TGraphicControl
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner)
+    , FCanvas(std::make_unique<TCanvas>())
+{
+}
 
 TGraphicControl::~TGraphicControl() = default;
 
@@ -518,7 +535,9 @@ TCanvas* TGraphicControl::Canvas()
 
 // ---- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>())
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner)
+    , FCanvas(std::make_unique<TCanvas>())
 {
     FIsWinControl = true;
     SetColor(clBtnFace);
@@ -656,7 +675,8 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (resized && !Parent() && FStore) {
         // The store follows the root's size; the old picture stays until the repaint.
-        auto grown = std::make_unique<QImage>(std::max(AWidth, 1), std::max(AHeight, 1), QImage::Format_RGB32);
+        auto grown = std::make_unique<QImage>(
+            std::max(AWidth, 1), std::max(AHeight, 1), QImage::Format_RGB32);
         grown->setDotsPerMeterX(FStore->dotsPerMeterX());
         grown->setDotsPerMeterY(FStore->dotsPerMeterY());
         grown->fill(Qt::white);
@@ -673,7 +693,8 @@ QImage* TWinControl::Store()
     if (Parent())
         return Root()->Store();
     if (!FStore) {
-        FStore = std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1), QImage::Format_RGB32);
+        FStore = std::make_unique<QImage>(
+            std::max(Width(), 1), std::max(Height(), 1), QImage::Format_RGB32);
         int dpm = static_cast<int>(Round(::PixelsPerInch() / 0.0254L));
         FStore->setDotsPerMeterX(dpm);
         FStore->setDotsPerMeterY(dpm);
@@ -774,7 +795,8 @@ void TWinControl::PaintDirty()
     for (const QRect& r : outside) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(store->scanLine(y) + r.left() * 4,
-                        saved.constScanLine(y - box.Top) + (r.left() - box.Left) * 4, size_t(r.width()) * 4);
+                saved.constScanLine(y - box.Top) + (r.left() - box.Left) * 4,
+                size_t(r.width()) * 4);
     }
     if (OnSurfaceChanged)
         OnSurfaceChanged();
@@ -870,13 +892,15 @@ void TWinControl::TrackMouse(TPoint RootPoint)
 void TWinControl::RouteMouse(uint32_t Msg, TShiftState Shift, TPoint RootPoint)
 {
     NoteCursorPos(ClientToScreen(RootPoint));
-    if (Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN)
+    if (Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN
+        || Msg == WM_MBUTTONDOWN)
         TrackMouse(RootPoint);
     // The window that gets the message: the capture's window, else the deepest windowed
     // control under the point.
     TWinControl* window = nullptr;
     if (CaptureControl && IsInside(CaptureControl, this)) {
-        window = IsWinControl(CaptureControl) ? static_cast<TWinControl*>(CaptureControl) : CaptureControl->Parent();
+        window = IsWinControl(CaptureControl) ? static_cast<TWinControl*>(CaptureControl)
+                                              : CaptureControl->Parent();
     } else {
         if (!ClientRect().Contains(RootPoint))
             return;
@@ -907,9 +931,12 @@ namespace {
 uint32_t ButtonMessage(TMouseButton Button, uint32_t Left)
 {
     switch (Button) {
-    case mbRight: return Left + 3;
-    case mbMiddle: return Left + 6;
-    default: return Left;
+    case mbRight:
+        return Left + 3;
+    case mbMiddle:
+        return Left + 6;
+    default:
+        return Left;
     }
 }
 
@@ -920,10 +947,7 @@ void TWinControl::MouseDownAt(TMouseButton Button, TShiftState Shift, TPoint P)
     RouteMouse(ButtonMessage(Button, WM_LBUTTONDOWN), Shift, P);
 }
 
-void TWinControl::MouseMoveAt(TShiftState Shift, TPoint P)
-{
-    RouteMouse(WM_MOUSEMOVE, Shift, P);
-}
+void TWinControl::MouseMoveAt(TShiftState Shift, TPoint P) { RouteMouse(WM_MOUSEMOVE, Shift, P); }
 
 void TWinControl::MouseUpAt(TMouseButton Button, TShiftState Shift, TPoint P)
 {
@@ -969,6 +993,12 @@ void TWinControl::KeyPressAt(char Key)
     (FFocusedControl ? FFocusedControl : this)->WndProc(m);
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+}
 
-TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {}
+TPanel::TPanel(TComponent* AOwner)
+    : TCustomControl(AOwner)
+{
+}

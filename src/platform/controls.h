@@ -112,7 +112,10 @@ enum TShiftStateItem : uint8_t {
 struct TShiftState {
     uint8_t Bits = 0;
     constexpr TShiftState() = default;
-    constexpr TShiftState(TShiftStateItem Item) : Bits(Item) {}
+    constexpr TShiftState(TShiftStateItem Item)
+        : Bits(Item)
+    {
+    }
     constexpr bool Contains(TShiftStateItem Item) const { return (Bits & Item) != 0; }
     constexpr bool Empty() const { return Bits == 0; }
     constexpr TShiftState& operator|=(TShiftState Other)
@@ -147,7 +150,8 @@ struct TMessage {
     TShiftState Shift;
 };
 
-using TMouseEvent = std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent
+    = std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TComponent* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TComponent* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TComponent* Sender, char& Key)>;
@@ -245,10 +249,10 @@ protected:
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char& Key);
     // WM_WINDOWPOSCHANGED: the bounds were set.
-    virtual void WindowPosChanged() {}
+    virtual void WindowPosChanged() { }
     // CM_MOUSEENTER / CM_MOUSELEAVE, raised by the tree's mouse tracking.
-    virtual void MouseEnter() {}
-    virtual void MouseLeave() {}
+    virtual void MouseEnter() { }
+    virtual void MouseLeave() { }
     // CM_FONTCHANGED.
     virtual void FontChanged();
 
@@ -294,7 +298,7 @@ public:
     TCanvas* Canvas();
 
 protected:
-    virtual void Paint() {}
+    virtual void Paint() { }
     friend class TWinControl;
 
 private:
@@ -317,7 +321,8 @@ public:
     uint64_t ControlListVersion() const { return FControlListVersion; }
 
     // The child at client point P: windowed children front first, then graphic ones front first.
-    TControl* ControlAtPos(TPoint P, bool AllowDisabled = false, bool AllowWinControls = true) const;
+    TControl* ControlAtPos(
+        TPoint P, bool AllowDisabled = false, bool AllowWinControls = true) const;
 
     bool Focused() const;
     bool CanFocus() const;
@@ -364,7 +369,7 @@ public:
     TCanvas* Canvas();
 
 protected:
-    virtual void Paint() {}
+    virtual void Paint() { }
     // WM_ERASEBKGND: fills the client area with Color; transparent controls override it.
     virtual void EraseBackground(TCanvas& ACanvas);
     void WndProc(TMessage& Message) override;

@@ -7,7 +7,10 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const AnsiString& Message) : std::runtime_error(Message) {}
+    explicit Exception(const AnsiString& Message)
+        : std::runtime_error(Message)
+    {
+    }
     AnsiString Message() const { return what(); }
 };
 
@@ -19,7 +22,10 @@ public:
 // A read past the end of a stream.
 class EStreamReadError : public EReadError {
 public:
-    EStreamReadError() : EReadError("Stream read error") {}
+    EStreamReadError()
+        : EReadError("Stream read error")
+    {
+    }
 };
 class EClassNotFound : public EReadError {
 public:
@@ -48,14 +54,14 @@ public:
 };
 
 // Substitutes each %s in turn (the only directive these messages use).
-template <typename... Args>
-AnsiString Format(const AnsiString& Pattern, const Args&... args)
+template <typename... Args> AnsiString Format(const AnsiString& Pattern, const Args&... args)
 {
-    AnsiString values[] = {AnsiString(args)...};
+    AnsiString values[] = { AnsiString(args)... };
     AnsiString out;
     size_t next = 0;
     for (size_t i = 0; i < Pattern.size(); ++i) {
-        if (Pattern[i] == '%' && i + 1 < Pattern.size() && Pattern[i + 1] == 's' && next < sizeof...(args)) {
+        if (Pattern[i] == '%' && i + 1 < Pattern.size() && Pattern[i + 1] == 's'
+            && next < sizeof...(args)) {
             out += values[next++];
             ++i;
         } else {

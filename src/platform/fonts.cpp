@@ -23,8 +23,8 @@ namespace {
 // Debian's fonts-wine ships a Wingdings-compatible font outside fontconfig's folders.
 constexpr const char* kSymbolFontFile = "/usr/share/wine/fonts/wingding.ttf";
 
-constexpr std::array<std::string_view, 6> kSymbolFonts{
-    "wingdings", "wingdings 2", "wingdings 3", "webdings", "symbol", "marlett"};
+constexpr std::array<std::string_view, 6> kSymbolFonts { "wingdings", "wingdings 2", "wingdings 3",
+    "webdings", "symbol", "marlett" };
 
 uint16_t BigEndian16(const QByteArray& Table, int Offset)
 {
@@ -71,7 +71,7 @@ TOwnGlyphs OwnGlyphs(const QString& Family)
     auto it = known.find(key);
     if (it != known.end())
         return it->second;
-    TOwnGlyphs own{};
+    TOwnGlyphs own {};
     QFont probe(Family);
     probe.setPixelSize(64);
     probe.setStyleStrategy(QFont::NoFontMerging);
@@ -88,11 +88,11 @@ TOwnGlyphs OwnGlyphs(const QString& Family)
 // Font with the fallback family in its place, at the same pixel size and style.
 QFont FallbackFont(const QFont& Font)
 {
-    static const bool installed = QFontInfo(QFont(kFallbackFamily))
-                                      .family()
-                                      .compare(kFallbackFamily, Qt::CaseInsensitive) == 0;
+    static const bool installed
+        = QFontInfo(QFont(kFallbackFamily)).family().compare(kFallbackFamily, Qt::CaseInsensitive)
+        == 0;
     QFont f(Font);
-    f.setFamilies({QString::fromLatin1(kFallbackFamily)});
+    f.setFamilies({ QString::fromLatin1(kFallbackFamily) });
     int strategy = f.styleStrategy();
     // Without the font, letting Qt find the code point elsewhere beats drawing boxes.
     strategy = installed ? (strategy | QFont::NoFontMerging) : (strategy & ~QFont::NoFontMerging);
@@ -108,8 +108,8 @@ std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
     if (Font.underline() || Font.strikeOut() || Font.overline())
         return std::nullopt;
     for (QChar c : Text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
             return std::nullopt;
     QTextLayout layout(Text, Font);
     QTextOption option;
@@ -142,12 +142,12 @@ std::optional<QGlyphRun> LayOutGlyphs(const QFont& Font, const QString& Text)
 bool DrawsLaidOutGlyphs(const QPainter& P)
 {
     const QPaintEngine* engine = P.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !P.device() ||
-        P.device()->devicePixelRatio() != 1)
+    if (!engine || engine->type() != QPaintEngine::Raster || !P.device()
+        || P.device()->devicePixelRatio() != 1)
         return false;
     const QTransform& t = P.transform();
-    return t.type() <= QTransform::TxRotate && std::abs(t.determinant() - 1) < 1e-9 &&
-           std::abs(t.m11() * t.m11() + t.m12() * t.m12() - 1) < 1e-9;
+    return t.type() <= QTransform::TxRotate && std::abs(t.determinant() - 1) < 1e-9
+        && std::abs(t.m11() * t.m11() + t.m12() * t.m12() - 1) < 1e-9;
 }
 
 } // namespace
@@ -164,7 +164,7 @@ bool IsSymbolFontName(const AnsiString& Name)
 {
     AnsiString lower(Name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(kSymbolFonts.begin(), kSymbolFonts.end(), lower) != kSymbolFonts.end();
 }
 
@@ -175,7 +175,7 @@ std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool S
         return runs;
     if (!SymbolFont) {
         QString text = AnsiToQString(Text);
-        runs.push_back({Font, text, QFontMetricsF(Font).horizontalAdvance(text)});
+        runs.push_back({ Font, text, QFontMetricsF(Font).horizontalAdvance(text) });
         return runs;
     }
     enum class TSource { Own, Fallback, Blank };
@@ -191,7 +191,7 @@ std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool S
         TSource source = own[size_t(c)] ? TSource::Own : point ? TSource::Fallback : TSource::Blank;
         if (sources.empty() || sources.back() != source) {
             sources.push_back(source);
-            runs.push_back({source == TSource::Fallback ? fallback : Font, QString(), 0});
+            runs.push_back({ source == TSource::Fallback ? fallback : Font, QString(), 0 });
         }
         TFontRun& run = runs.back();
         if (source == TSource::Own)
@@ -207,12 +207,13 @@ std::vector<TFontRun> FontRuns(const QFont& Font, const AnsiString& Text, bool S
     return runs;
 }
 
-TFontText::TFontText(const QFont& Font, const AnsiString& Text, bool SymbolFont) : FFont(Font)
+TFontText::TFontText(const QFont& Font, const AnsiString& Text, bool SymbolFont)
+    : FFont(Font)
 {
     if (Text.empty()) {
         FWidth = 0;
     } else if (!SymbolFont) {
-        FRuns.emplace_back().Run = {Font, AnsiToQString(Text), 0};
+        FRuns.emplace_back().Run = { Font, AnsiToQString(Text), 0 };
     } else {
         qreal width = 0;
         for (TFontRun& run : FontRuns(Font, Text, true)) {

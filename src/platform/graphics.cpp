@@ -22,15 +22,13 @@ QColor ToQColor(TColor Color)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor FromQColor(const QColor& Color)
-{
-    return RGB(Color.red(), Color.green(), Color.blue());
-}
+TColor FromQColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
 
 // ---------------------------------------------------------------------------------------------
 // TFont
 
-TFont::TFont() : FPixelsPerInch(::PixelsPerInch())
+TFont::TFont()
+    : FPixelsPerInch(::PixelsPerInch())
 {
     FHeight = -MulDiv(10, FPixelsPerInch, 72);
 }
@@ -76,10 +74,7 @@ void TFont::SetName(const AnsiString& Value)
     Changed();
 }
 
-int TFont::Size() const
-{
-    return -MulDiv(FHeight, 72, FPixelsPerInch);
-}
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
 bool TFont::IsDialogHeight(int64_t Value) const
 {
@@ -89,10 +84,7 @@ bool TFont::IsDialogHeight(int64_t Value) const
     return IsDialogSize(MulDiv(magnitude, 72, FPixelsPerInch));
 }
 
-void TFont::SetSize(int Value)
-{
-    SetHeight(-MulDiv(Value, FPixelsPerInch, 72));
-}
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 
 void TFont::SetHeight(int Value)
 {
@@ -151,7 +143,9 @@ TLogFont TFont::LogFont() const
     lf.lfUnderline = FStyle.Contains(fsUnderline);
     lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
     lf.lfOutPrecision = FOutPrecision;
-    lf.lfPitchAndFamily = static_cast<uint8_t>(FPitch == fpFixed ? 1 : FPitch == fpVariable ? 2 : 0);
+    lf.lfPitchAndFamily = static_cast<uint8_t>(FPitch == fpFixed ? 1
+            : FPitch == fpVariable                               ? 2
+                                                                 : 0);
     lf.lfFaceName = FName;
     return lf;
 }
@@ -186,10 +180,7 @@ void TFont::SetLogFont(const TLogFont& Value)
     }
 }
 
-bool TFont::IsSymbolFont() const
-{
-    return IsSymbolFontName(FName);
-}
+bool TFont::IsSymbolFont() const { return IsSymbolFontName(FName); }
 
 QFont TFont::ToQFont(bool Antialias) const
 {
@@ -233,8 +224,8 @@ void TPen::Assign(const TPen& Source)
 {
     if (&Source == this)
         return;
-    bool changed = FColor != Source.FColor || FStyle != Source.FStyle || FWidth != Source.FWidth ||
-                   FMode != Source.FMode;
+    bool changed = FColor != Source.FColor || FStyle != Source.FStyle || FWidth != Source.FWidth
+        || FMode != Source.FMode;
     FColor = Source.FColor;
     FStyle = Source.FStyle;
     FWidth = Source.FWidth;
@@ -293,8 +284,8 @@ void TBrush::Assign(const TBrush& Source)
 {
     if (&Source == this)
         return;
-    bool sameBitmap = (!FBitmap && !Source.FBitmap) ||
-                      (FBitmap && Source.FBitmap && FBitmap->Image() == Source.FBitmap->Image());
+    bool sameBitmap = (!FBitmap && !Source.FBitmap)
+        || (FBitmap && Source.FBitmap && FBitmap->Image() == Source.FBitmap->Image());
     bool changed = FColor != Source.FColor || FStyle != Source.FStyle || !sameBitmap;
     FColor = Source.FColor;
     FStyle = Source.FStyle;
@@ -361,7 +352,7 @@ QImage ToMono(const QImage& Source)
 {
     QImage src = Source.convertToFormat(QImage::Format_RGB32);
     QImage mono(src.size(), QImage::Format_Mono);
-    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
     mono.fill(0);
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
@@ -404,7 +395,10 @@ QImage WithCleanPadding(const QImage& Source)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int AWidth, int AHeight) : FImage(WhiteImage(AWidth, AHeight)) {}
+TBitmap::TBitmap(int AWidth, int AHeight)
+    : FImage(WhiteImage(AWidth, AHeight))
+{
+}
 
 TBitmap::~TBitmap() = default;
 
@@ -425,7 +419,8 @@ void TBitmap::Assign(const TBitmap& Source)
 
 void TBitmap::SetImage(const QImage& Value)
 {
-    if (Value.format() == QImage::Format_Mono && IsBlackAndWhite(Value) && Value.color(0) == qRgb(0, 0, 0))
+    if (Value.format() == QImage::Format_Mono && IsBlackAndWhite(Value)
+        && Value.color(0) == qRgb(0, 0, 0))
         FImage = Value;
     else if (IsBlackAndWhite(Value))
         FImage = ToMono(Value);
@@ -436,15 +431,9 @@ void TBitmap::SetImage(const QImage& Value)
     ImageReplaced();
 }
 
-void TBitmap::SetWidth(int Value)
-{
-    SetSize(Value, Height());
-}
+void TBitmap::SetWidth(int Value) { SetSize(Value, Height()); }
 
-void TBitmap::SetHeight(int Value)
-{
-    SetSize(Width(), Value);
-}
+void TBitmap::SetHeight(int Value) { SetSize(Width(), Value); }
 
 void TBitmap::SetSize(int AWidth, int AHeight)
 {
@@ -457,8 +446,8 @@ void TBitmap::SetSize(int AWidth, int AHeight)
     if (!FImage.isNull()) {
         QImage old = FImage.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < std::min(AHeight, old.height()); ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(old.constScanLine(y)), std::min(AWidth, old.width()),
-                        reinterpret_cast<QRgb*>(img.scanLine(y)));
+            std::copy_n(reinterpret_cast<const QRgb*>(old.constScanLine(y)),
+                std::min(AWidth, old.width()), reinterpret_cast<QRgb*>(img.scanLine(y)));
     }
     FImage = mono ? ToMono(img) : img;
     ImageReplaced();
@@ -565,7 +554,8 @@ void TBitmap::SaveToFile(const AnsiString& FileName) const
     QFile file(AnsiToQString(FileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError(Format("Cannot create file %s", FileName));
-    if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) != qint64(data.size()))
+    if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
+        != qint64(data.size()))
         throw EWriteError("Stream write error");
 }
 
@@ -610,10 +600,7 @@ void TPicture::Assign(const TPicture* Source)
     Assign(Source ? Source->Graphic() : nullptr);
 }
 
-void TPicture::Assign(const TGraphic* Source)
-{
-    SetGraphic(Source);
-}
+void TPicture::Assign(const TGraphic* Source) { SetGraphic(Source); }
 
 void TPicture::SetGraphic(const TGraphic* Value)
 {
@@ -636,7 +623,7 @@ void TPicture::LoadFromFile(const AnsiString& FileName) { LoadPictureFile(*this,
 std::unique_ptr<TBitmap> CreateMonoBitmap(int Width, int Height, const std::vector<uint8_t>& Rows)
 {
     QImage img(std::max(Width, 0), std::max(Height, 0), QImage::Format_Mono);
-    img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    img.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
     img.fill(1);
     size_t stride = size_t((Width + 7) / 8);
     for (int y = 0; y < Height; ++y)

@@ -41,7 +41,10 @@ public:
     friend constexpr bool operator==(const TFontStyles&, const TFontStyles&) = default;
 
 private:
-    static constexpr uint8_t Bit(TFontStyle S) { return static_cast<uint8_t>(1u << static_cast<int>(S)); }
+    static constexpr uint8_t Bit(TFontStyle S)
+    {
+        return static_cast<uint8_t>(1u << static_cast<int>(S));
+    }
     uint8_t FBits = 0;
 };
 
@@ -193,7 +196,16 @@ private:
     TPenMode FMode = pmCopy;
 };
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 
 class TBitmap;
 
@@ -263,7 +275,10 @@ public:
 
     int Width() const override { return FImage.width(); }
     int Height() const override { return FImage.height(); }
-    bool Empty() const override { return FImage.isNull() || FImage.width() == 0 || FImage.height() == 0; }
+    bool Empty() const override
+    {
+        return FImage.isNull() || FImage.width() == 0 || FImage.height() == 0;
+    }
     void SetWidth(int Value);
     void SetHeight(int Value);
     // Resizes keeping the top-left content; new area is white.

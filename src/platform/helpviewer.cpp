@@ -63,7 +63,8 @@ QString HelpTopicFileName(int context)
     return QString::number(context) + QStringLiteral(".html");
 }
 
-THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+THelpWindow::THelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Marquetel Help"));
@@ -119,15 +120,12 @@ void THelpWindow::hideEvent(QHideEvent* event)
     LastPlace = pos();
 }
 
-THelpWindow* THelpWindow::Instance()
-{
-    return TheHelpWindow.data();
-}
+THelpWindow* THelpWindow::Instance() { return TheHelpWindow.data(); }
 
 void THelpWindow::SetHelpFolder(const QString& helpFolder)
 {
     FHelpFolder = QDir::cleanPath(QFileInfo(helpFolder).absoluteFilePath());
-    FBrowser->setSearchPaths({FHelpFolder});
+    FBrowser->setSearchPaths({ FHelpFolder });
 }
 
 void THelpWindow::ShowContext(int context)
@@ -138,10 +136,7 @@ void THelpWindow::ShowContext(int context)
         ShowContents();
 }
 
-void THelpWindow::ShowContents()
-{
-    ShowPage(QString::fromLatin1(ContentsPage));
-}
+void THelpWindow::ShowContents() { ShowPage(QString::fromLatin1(ContentsPage)); }
 
 void THelpWindow::ShowPage(const QString& fileName)
 {
@@ -156,9 +151,10 @@ void THelpWindow::ShowPage(const QString& fileName)
 void THelpWindow::ShowMissing(const QString& what)
 {
     FBrowser->clearHistory();
-    FBrowser->setHtml(QStringLiteral("<h2>Help is not available</h2><p>The help page %1 could not be "
-                                     "found. Reinstalling the program restores its help pages.</p>")
-                          .arg(what.toHtmlEscaped()));
+    FBrowser->setHtml(
+        QStringLiteral("<h2>Help is not available</h2><p>The help page %1 could not be "
+                       "found. Reinstalling the program restores its help pages.</p>")
+            .arg(what.toHtmlEscaped()));
 }
 
 bool THelpWindow::IsInsideFolder(const QString& path) const

@@ -40,7 +40,10 @@ AnsiString StripHotkey(const AnsiString& Caption)
     return out;
 }
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
 
 TMenuItem::~TMenuItem()
 {
@@ -68,10 +71,7 @@ int TMenuItem::IndexOf(const TMenuItem* Item) const
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
-void TMenuItem::Add(TMenuItem* Item)
-{
-    Insert(Count(), Item);
-}
+void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
 
 void TMenuItem::Insert(int Index, TMenuItem* Item)
 {
@@ -120,12 +120,13 @@ void TMenuItem::Click()
         OnClick(this);
 }
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {}
-
-TMenu::~TMenu()
+TMenu::TMenu(TComponent* AOwner)
+    : TComponent(AOwner)
+    , FItems(new TMenuItem(nullptr))
 {
-    delete FItems;
 }
+
+TMenu::~TMenu() { delete FItems; }
 
 void TPopupMenu::Popup(int X, int Y)
 {
@@ -140,10 +141,7 @@ void TPopupMenu::Popup(int X, int Y)
         Application->PostCall(chosen, [chosen] { chosen->Click(); });
 }
 
-void TPopupMenu::SetPopupHandler(TPopupHandler Handler)
-{
-    PopupHandler = std::move(Handler);
-}
+void TPopupMenu::SetPopupHandler(TPopupHandler Handler) { PopupHandler = std::move(Handler); }
 
 void TPopupMenu::SetDefaultPopupHandler(TPopupHandler Handler)
 {

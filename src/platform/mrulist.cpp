@@ -12,10 +12,7 @@ TMRUFileList::TMRUFileList(TComponent* AOwner)
 {
 }
 
-TMRUFileList::~TMRUFileList()
-{
-    Application->RemoveMessagesFor(this);
-}
+TMRUFileList::~TMRUFileList() { Application->RemoveMessagesFor(this); }
 
 void TMRUFileList::SetFileMenu(TMenuItem* Value)
 {

@@ -59,30 +59,18 @@ TReportCall& TPageRecorder::AddInches(TReportOp Op, double X1, double Y1, double
     return c;
 }
 
-void TPageRecorder::DoSetPen(const TReportPen& Pen)
-{
-    Add(TReportOp::SetPen).Pen = Pen;
-}
+void TPageRecorder::DoSetPen(const TReportPen& Pen) { Add(TReportOp::SetPen).Pen = Pen; }
 
 void TPageRecorder::DoSetBrush(const TReportBrush& Brush)
 {
     Add(TReportOp::SetBrush).Brush = Brush;
 }
 
-void TPageRecorder::DoSetFont(const TReportFont& Font)
-{
-    Add(TReportOp::SetFont).Font = Font;
-}
+void TPageRecorder::DoSetFont(const TReportFont& Font) { Add(TReportOp::SetFont).Font = Font; }
 
-void TPageRecorder::DoMoveTo(double X, double Y)
-{
-    AddInches(TReportOp::MoveTo, X, Y, 0, 0);
-}
+void TPageRecorder::DoMoveTo(double X, double Y) { AddInches(TReportOp::MoveTo, X, Y, 0, 0); }
 
-void TPageRecorder::DoLineTo(double X, double Y)
-{
-    AddInches(TReportOp::LineTo, X, Y, 0, 0);
-}
+void TPageRecorder::DoLineTo(double X, double Y) { AddInches(TReportOp::LineTo, X, Y, 0, 0); }
 
 void TPageRecorder::DoRectangle(double X1, double Y1, double X2, double Y2)
 {
@@ -106,10 +94,7 @@ void TPageRecorder::DoPolygon(const std::vector<TPoint>& Points)
     Add(TReportOp::Polygon).Points = Points;
 }
 
-void TPageRecorder::DoFillRect(const TRect& Rect)
-{
-    Add(TReportOp::FillRect).Rect = Rect;
-}
+void TPageRecorder::DoFillRect(const TRect& Rect) { Add(TReportOp::FillRect).Rect = Rect; }
 
 void TPageRecorder::DoTextRect(const TRect& Rect, double X, double Y, const AnsiString& Text)
 {
@@ -118,7 +103,8 @@ void TPageRecorder::DoTextRect(const TRect& Rect, double X, double Y, const Ansi
     c.Text = Text;
 }
 
-void TPageRecorder::DoPrintImageRect(double X1, double Y1, double X2, double Y2, const QImage& Image)
+void TPageRecorder::DoPrintImageRect(
+    double X1, double Y1, double X2, double Y2, const QImage& Image)
 {
     AddInches(TReportOp::PrintImageRect, X1, Y1, X2, Y2).Image = Image;
 }
@@ -153,26 +139,17 @@ void TPageRecorder::DoCreatePolygonRgn(const std::vector<TPoint>& Points)
     Add(TReportOp::CreatePolygonRgn).Points = Points;
 }
 
-void TPageRecorder::DoSelectRgn()
-{
-    Add(TReportOp::SelectRgn);
-}
+void TPageRecorder::DoSelectRgn() { Add(TReportOp::SelectRgn); }
 
-void TPageRecorder::DoRemoveClip()
-{
-    Add(TReportOp::RemoveClip);
-}
+void TPageRecorder::DoRemoveClip() { Add(TReportOp::RemoveClip); }
 
-void TPageRecorder::DoDeleteRgn()
-{
-    Add(TReportOp::DeleteRgn);
-}
+void TPageRecorder::DoDeleteRgn() { Add(TReportOp::DeleteRgn); }
 
 // --- byte form
 
 namespace {
 
-constexpr char Magic[4] = {'M', 'Q', 'P', 'S'};
+constexpr char Magic[4] = { 'M', 'Q', 'P', 'S' };
 constexpr quint16 Version = 1;
 
 enum Field : unsigned {
@@ -233,10 +210,7 @@ bool ValidOp(quint8 Op)
     return Op >= quint8(TReportOp::SetPen) && Op <= quint8(TReportOp::DeleteRgn);
 }
 
-[[noreturn]] void BadStream()
-{
-    throw EReadError("Invalid stream format");
-}
+[[noreturn]] void BadStream() { throw EReadError("Invalid stream format"); }
 
 void WriteString(QDataStream& s, const AnsiString& v)
 {
@@ -246,7 +220,10 @@ void WriteString(QDataStream& s, const AnsiString& v)
 
 class Reader {
 public:
-    explicit Reader(QDataStream& s) : S(s) {}
+    explicit Reader(QDataStream& s)
+        : S(s)
+    {
+    }
 
     void Check()
     {
@@ -374,13 +351,12 @@ QByteArray TPageStream::SaveToBytes() const
                 s << qint32(c.Pen.Color) << qint32(c.Pen.Style) << qint32(c.Pen.Width)
                   << qint32(c.Pen.Mode);
             if (f & fBrush)
-                s << qint32(c.Brush.Color) << qint32(c.Brush.Style)
-                  << indexImage(c.Brush.Bitmap);
+                s << qint32(c.Brush.Color) << qint32(c.Brush.Style) << indexImage(c.Brush.Bitmap);
             if (f & fFont) {
                 WriteString(s, c.Font.Name);
                 s << c.Font.Size << quint8(c.Font.Bold) << quint8(c.Font.Italic)
-                  << quint8(c.Font.Underline) << quint8(c.Font.StrikeOut)
-                  << qint32(c.Font.Color) << qint32(c.Font.Rotation);
+                  << quint8(c.Font.Underline) << quint8(c.Font.StrikeOut) << qint32(c.Font.Color)
+                  << qint32(c.Font.Rotation);
             }
             if (f & fText)
                 WriteString(s, c.Text);
@@ -526,7 +502,8 @@ namespace {
 // drawing path.
 class TReplayReport : public TPainterReport {
 public:
-    TReplayReport(const TDeviceMetrics& Metrics, QPainter& Painter) : FPainter(Painter)
+    TReplayReport(const TDeviceMetrics& Metrics, QPainter& Painter)
+        : FPainter(Painter)
     {
         SetMetrics(Metrics);
     }

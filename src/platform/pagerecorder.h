@@ -73,8 +73,8 @@ public:
 // chosen printer, for a preview) decides every inch <-> pixel conversion made while drawing.
 class TPageRecorder : public TBaseReport {
 public:
-    explicit TPageRecorder(const TDeviceMetrics& Metrics = {},
-        std::shared_ptr<TPageStream> Stream = nullptr);
+    explicit TPageRecorder(
+        const TDeviceMetrics& Metrics = {}, std::shared_ptr<TPageStream> Stream = nullptr);
 
     const TPageStream& Stream() const { return *FStream; }
     std::shared_ptr<TPageStream> SharedStream() const { return FStream; }

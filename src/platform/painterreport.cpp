@@ -71,13 +71,13 @@ QList<qreal> DashPattern(TPenStyle s)
 {
     switch (s) {
     case psDash:
-        return {18, 6};
+        return { 18, 6 };
     case psDot:
-        return {3, 3};
+        return { 3, 3 };
     case psDashDot:
-        return {9, 6, 3, 6};
+        return { 9, 6, 3, 6 };
     case psDashDotDot:
-        return {9, 3, 3, 3, 3, 3};
+        return { 9, 3, 3, 3, 3, 3 };
     default:
         return {};
     }
@@ -170,10 +170,7 @@ void TPainterReport::ApplyClip(QPainter& P)
         P.setClipping(false);
 }
 
-void TPainterReport::DoMoveTo(double X, double Y)
-{
-    FPosition = TPoint(XI2D(X), YI2D(Y));
-}
+void TPainterReport::DoMoveTo(double X, double Y) { FPosition = TPoint(XI2D(X), YI2D(Y)); }
 
 void TPainterReport::DoLineTo(double X, double Y)
 {
@@ -213,7 +210,8 @@ void TPainterReport::DoRoundRect(double X1, double Y1, double X2, double Y2, dou
         return;
     QRect r = OutlineRect(CreateRect(X1, Y1, X2, Y2));
     qreal rx = std::abs(X3) * XDPI() / 2, ry = std::abs(Y3) * YDPI() / 2;
-    p->drawRoundedRect(r, std::min<qreal>(rx, r.width() / 2.0), std::min<qreal>(ry, r.height() / 2.0));
+    p->drawRoundedRect(
+        r, std::min<qreal>(rx, r.width() / 2.0), std::min<qreal>(ry, r.height() / 2.0));
 }
 
 void TPainterReport::DoPolygon(const std::vector<TPoint>& Points)
@@ -274,7 +272,8 @@ void TPainterReport::DoTextRect(const TRect& Rect, double X, double Y, const Ans
     p->restore();
 }
 
-void TPainterReport::DoPrintImageRect(double X1, double Y1, double X2, double Y2, const QImage& Image)
+void TPainterReport::DoPrintImageRect(
+    double X1, double Y1, double X2, double Y2, const QImage& Image)
 {
     QPainter* p = Painter();
     if (!p)
@@ -366,10 +365,7 @@ void TPainterReport::DoDeleteRgn()
 
 // --- page images
 
-TImageReport::TImageReport(const TDeviceMetrics& Metrics)
-{
-    SetMetrics(Metrics);
-}
+TImageReport::TImageReport(const TDeviceMetrics& Metrics) { SetMetrics(Metrics); }
 
 TImageReport::~TImageReport()
 {
@@ -377,10 +373,7 @@ TImageReport::~TImageReport()
         FPainter->end();
 }
 
-void TImageReport::DoPaperChanged()
-{
-    SetMetrics(PaperMetrics(Metrics(), Paper(), Orientation()));
-}
+void TImageReport::DoPaperChanged() { SetMetrics(PaperMetrics(Metrics(), Paper(), Orientation())); }
 
 void TImageReport::StartPage()
 {
@@ -410,15 +403,9 @@ void TImageReport::DoBeginDoc()
     StartPage();
 }
 
-void TImageReport::DoEndDoc()
-{
-    FinishPage();
-}
+void TImageReport::DoEndDoc() { FinishPage(); }
 
-void TImageReport::DoAbortDoc()
-{
-    FinishPage();
-}
+void TImageReport::DoAbortDoc() { FinishPage(); }
 
 void TImageReport::DoNewPage()
 {
@@ -446,7 +433,8 @@ constexpr int PdfResolution = 600;
 
 } // namespace
 
-TPdfReport::TPdfReport(const AnsiString& FileName) : FFileName(FileName)
+TPdfReport::TPdfReport(const AnsiString& FileName)
+    : FFileName(FileName)
 {
     TDeviceMetrics m;
     m.XDPI = m.YDPI = PdfResolution;
@@ -459,10 +447,7 @@ TPdfReport::~TPdfReport()
         DoAbortDoc();
 }
 
-void TPdfReport::DoPaperChanged()
-{
-    SetMetrics(PaperMetrics(Metrics(), Paper(), Orientation()));
-}
+void TPdfReport::DoPaperChanged() { SetMetrics(PaperMetrics(Metrics(), Paper(), Orientation())); }
 
 void TPdfReport::DoBeginDoc()
 {

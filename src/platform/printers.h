@@ -44,7 +44,7 @@ public:
 // Jobs after the report has been freed.
 class TFakePrinterProvider : public PrinterProvider {
 public:
-    std::vector<AnsiString> Names = {"Fake Printer"};
+    std::vector<AnsiString> Names = { "Fake Printer" };
     AnsiString Default = "Fake Printer";
     TDeviceMetrics Metrics;
     std::vector<std::shared_ptr<TPageStream>> Jobs;

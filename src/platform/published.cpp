@@ -124,8 +124,8 @@ const TPropertyTable& BrushProperties()
                   [](TBrush& b, TColor v) { b.SetColor(v); }, clWhite)
               .Enum(
                   "Style",
-                  {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
-                      "bsBDiagonal", "bsCross", "bsDiagCross"},
+                  { "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                      "bsBDiagonal", "bsCross", "bsDiagCross" },
                   [](const TBrush& b) { return b.Style(); },
                   [](TBrush& b, TBrushStyle v) { b.SetStyle(v); }, bsSolid)
               .Table();

@@ -9,10 +9,11 @@
 namespace {
 
 // Half-open spans of the ellipse inscribed in the w x h box at (0, 0): for each row 0..h-1,
-// the span [l, r) (empty rows are {0, 0}). Integer midpoint (Zingl-style) walk of the quadrant, mirrored both ways.
+// the span [l, r) (empty rows are {0, 0}). Integer midpoint (Zingl-style) walk of the quadrant,
+// mirrored both ways.
 std::vector<std::pair<int, int>> EllipseRows(int w, int h)
 {
-    std::vector<std::pair<int, int>> rows(static_cast<size_t>(std::max(h, 0)), {0, 0});
+    std::vector<std::pair<int, int>> rows(static_cast<size_t>(std::max(h, 0)), { 0, 0 });
     if (w <= 0 || h <= 0)
         return rows;
     // The outline runs through pixel corners x0..x1, y0..y1 of the inclusive box w-1 x h-1.
@@ -20,7 +21,7 @@ std::vector<std::pair<int, int>> EllipseRows(int w, int h)
     long a = x1 - x0, b = y1 - y0, b1 = b & 1;
     if (a == 0 || b == 0) {
         for (int y = 0; y < h; ++y)
-            rows[size_t(y)] = {0, w};
+            rows[size_t(y)] = { 0, w };
         return rows;
     }
     long long dx = 4LL * (1 - a) * b * b, dy = 4LL * (b1 + 1) * a * a;
@@ -60,7 +61,7 @@ std::vector<std::pair<int, int>> EllipseRows(int w, int h)
     }
     for (int y = 0; y < h; ++y)
         if (right[size_t(y)] >= left[size_t(y)])
-            rows[size_t(y)] = {left[size_t(y)], right[size_t(y)] + 1};
+            rows[size_t(y)] = { left[size_t(y)], right[size_t(y)] + 1 };
     return rows;
 }
 
@@ -72,7 +73,7 @@ TRegion TRegion::FromRect(const TRect& R)
     if (R.IsEmpty())
         return out;
     for (int y = R.Top; y < R.Bottom; ++y)
-        out.FSpans.push_back({y, R.Left, R.Right});
+        out.FSpans.push_back({ y, R.Left, R.Right });
     return out;
 }
 
@@ -86,7 +87,8 @@ TRegion TRegion::Ellipse(const TRect& R)
     auto rows = EllipseRows(w, h);
     for (int y = 0; y < h; ++y)
         if (rows[size_t(y)].second > rows[size_t(y)].first)
-            out.FSpans.push_back({R.Top + y, R.Left + rows[size_t(y)].first, R.Left + rows[size_t(y)].second});
+            out.FSpans.push_back(
+                { R.Top + y, R.Left + rows[size_t(y)].first, R.Left + rows[size_t(y)].second });
     out.Normalize();
     return out;
 }
@@ -116,7 +118,7 @@ TRegion TRegion::RoundRect(const TRect& R, int CornerWidth, int CornerHeight)
             r = w - ew + er;
         }
         if (r > l)
-            out.FSpans.push_back({R.Top + y, R.Left + l, R.Left + r});
+            out.FSpans.push_back({ R.Top + y, R.Left + l, R.Left + r });
     }
     out.Normalize();
     return out;
@@ -127,7 +129,8 @@ TRegion TRegion::Polygon(const std::vector<TPoint>& Points, TFillMode Mode)
     QPolygon poly;
     for (const TPoint& p : Points)
         poly << QPoint(p.X, p.Y);
-    return FromQRegion(QRegion(poly, Mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill));
+    return FromQRegion(
+        QRegion(poly, Mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
 TRegion TRegion::FromQRegion(const QRegion& R)
@@ -135,16 +138,15 @@ TRegion TRegion::FromQRegion(const QRegion& R)
     TRegion out;
     for (const QRect& r : R)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            out.FSpans.push_back({y, r.left(), r.right() + 1});
+            out.FSpans.push_back({ y, r.left(), r.right() + 1 });
     out.Normalize();
     return out;
 }
 
 void TRegion::Normalize()
 {
-    std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) {
-        return a.Y != b.Y ? a.Y < b.Y : a.Left < b.Left;
-    });
+    std::sort(FSpans.begin(), FSpans.end(),
+        [](const TSpan& a, const TSpan& b) { return a.Y != b.Y ? a.Y < b.Y : a.Left < b.Left; });
     std::vector<TSpan> merged;
     for (const TSpan& s : FSpans) {
         if (s.Right <= s.Left)
@@ -159,7 +161,8 @@ void TRegion::Normalize()
 
 bool TRegion::Contains(TPoint P) const
 {
-    auto it = std::lower_bound(FSpans.begin(), FSpans.end(), P.Y, [](const TSpan& s, int y) { return s.Y < y; });
+    auto it = std::lower_bound(
+        FSpans.begin(), FSpans.end(), P.Y, [](const TSpan& s, int y) { return s.Y < y; });
     for (; it != FSpans.end() && it->Y == P.Y; ++it)
         if (P.X >= it->Left && P.X < it->Right)
             return true;
@@ -190,7 +193,7 @@ TRegion TRegion::Intersected(const TRegion& Other) const
             const TSpan& b = Other.FSpans[k];
             int l = std::max(a.Left, b.Left), r = std::min(a.Right, b.Right);
             if (r > l)
-                out.FSpans.push_back({a.Y, l, r});
+                out.FSpans.push_back({ a.Y, l, r });
         }
     }
     out.Normalize();
@@ -241,8 +244,8 @@ QRegion TRegion::ToQRegion() const
                 break;
             bool same = true;
             for (size_t k = 0; k < count && same; ++k)
-                same = FSpans[next + k].Left == FSpans[i + k].Left &&
-                       FSpans[next + k].Right == FSpans[i + k].Right;
+                same = FSpans[next + k].Left == FSpans[i + k].Left
+                    && FSpans[next + k].Right == FSpans[i + k].Right;
             if (!same)
                 break;
             ++bottom;

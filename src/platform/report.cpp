@@ -11,8 +11,7 @@
 
 namespace {
 
-template <typename T>
-bool Change(T& Field, const T& Value)
+template <typename T> bool Change(T& Field, const T& Value)
 {
     if (Field == Value)
         return false;
@@ -67,7 +66,8 @@ QFont ReportQFont(const TReportFont& Font, int YDPI)
 {
     QFont f(AnsiToQString(Font.Name));
     // A GDI character height of -MulDiv(points, dpi, 72) pixels.
-    f.setPixelSize(std::clamp(RoundToInt(static_cast<long double>(Font.Size) * YDPI / 72), 1, 32767));
+    f.setPixelSize(
+        std::clamp(RoundToInt(static_cast<long double>(Font.Size) * YDPI / 72), 1, 32767));
     f.setBold(Font.Bold);
     f.setItalic(Font.Italic);
     f.setUnderline(Font.Underline);
@@ -141,10 +141,7 @@ void TBaseReport::BeginReplay()
     FFontRealized = false;
 }
 
-void TBaseReport::EndReplay()
-{
-    FPrinting = false;
-}
+void TBaseReport::EndReplay() { FPrinting = false; }
 
 AnsiString TBaseReport::StatusString() const
 {
@@ -240,7 +237,7 @@ int TBaseReport::PenWidthPixels(int Width) const
 
 void TBaseReport::SetPen(TColor Color, TPenStyle Style, int Width, TPenMode Mode)
 {
-    FPen = TReportPen{Color, Style, Width, Mode};
+    FPen = TReportPen { Color, Style, Width, Mode };
     if (FPrinting && !FAborted)
         DoSetPen(FPen);
 }

@@ -196,38 +196,38 @@ protected:
     // Back ends set their device; allowed only between runs.
     void SetMetrics(const TDeviceMetrics& Metrics);
     // Paper or orientation changed between runs; back ends update their metrics.
-    virtual void DoPaperChanged() {}
+    virtual void DoPaperChanged() { }
 
-    virtual void DoBeginDoc() {}
-    virtual void DoEndDoc() {}
+    virtual void DoBeginDoc() { }
+    virtual void DoEndDoc() { }
     // The run ended aborted (Abort or an exception).
-    virtual void DoAbortDoc() {}
+    virtual void DoAbortDoc() { }
     // NewPage: the page before is finished, a new one starts.
-    virtual void DoNewPage() {}
+    virtual void DoNewPage() { }
 
-    virtual void DoSetPen(const TReportPen&) {}
-    virtual void DoSetBrush(const TReportBrush&) {}
+    virtual void DoSetPen(const TReportPen&) { }
+    virtual void DoSetBrush(const TReportBrush&) { }
     // Called before text output whenever the font differs from the last one handed on.
-    virtual void DoSetFont(const TReportFont&) {}
+    virtual void DoSetFont(const TReportFont&) { }
 
-    virtual void DoMoveTo(double, double) {}
-    virtual void DoLineTo(double, double) {}
-    virtual void DoRectangle(double, double, double, double) {}
-    virtual void DoEllipse(double, double, double, double) {}
-    virtual void DoRoundRect(double, double, double, double, double, double) {}
-    virtual void DoPolygon(const std::vector<TPoint>&) {}
-    virtual void DoFillRect(const TRect&) {}
-    virtual void DoTextRect(const TRect&, double, double, const AnsiString&) {}
-    virtual void DoPrintImageRect(double, double, double, double, const QImage&) {}
-    virtual void DoStretchDraw(const TRect&, const QPicture&) {}
+    virtual void DoMoveTo(double, double) { }
+    virtual void DoLineTo(double, double) { }
+    virtual void DoRectangle(double, double, double, double) { }
+    virtual void DoEllipse(double, double, double, double) { }
+    virtual void DoRoundRect(double, double, double, double, double, double) { }
+    virtual void DoPolygon(const std::vector<TPoint>&) { }
+    virtual void DoFillRect(const TRect&) { }
+    virtual void DoTextRect(const TRect&, double, double, const AnsiString&) { }
+    virtual void DoPrintImageRect(double, double, double, double, const QImage&) { }
+    virtual void DoStretchDraw(const TRect&, const QPicture&) { }
 
-    virtual void DoCreateRectRgn(double, double, double, double) {}
-    virtual void DoCreateEllipticRgn(double, double, double, double) {}
-    virtual void DoCreateRoundRectRgn(double, double, double, double, double, double) {}
-    virtual void DoCreatePolygonRgn(const std::vector<TPoint>&) {}
-    virtual void DoSelectRgn() {}
-    virtual void DoRemoveClip() {}
-    virtual void DoDeleteRgn() {}
+    virtual void DoCreateRectRgn(double, double, double, double) { }
+    virtual void DoCreateEllipticRgn(double, double, double, double) { }
+    virtual void DoCreateRoundRectRgn(double, double, double, double, double, double) { }
+    virtual void DoCreatePolygonRgn(const std::vector<TPoint>&) { }
+    virtual void DoSelectRgn() { }
+    virtual void DoRemoveClip() { }
+    virtual void DoDeleteRgn() { }
 
     // Lets a replay drive a back end with recorded calls, outside Execute.
     void BeginReplay();

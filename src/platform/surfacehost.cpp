@@ -13,10 +13,17 @@ namespace {
 bool ButtonOf(Qt::MouseButton Button, TMouseButton& Out)
 {
     switch (Button) {
-    case Qt::LeftButton: Out = mbLeft; return true;
-    case Qt::RightButton: Out = mbRight; return true;
-    case Qt::MiddleButton: Out = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+        Out = mbLeft;
+        return true;
+    case Qt::RightButton:
+        Out = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        Out = mbMiddle;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -28,7 +35,8 @@ TPoint PointOf(const QMouseEvent* Event)
 
 } // namespace
 
-SurfaceHost::SurfaceHost(TWinControl* Root, QWidget* Parent) : QWidget(Parent)
+SurfaceHost::SurfaceHost(TWinControl* Root, QWidget* Parent)
+    : QWidget(Parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -36,10 +44,7 @@ SurfaceHost::SurfaceHost(TWinControl* Root, QWidget* Parent) : QWidget(Parent)
     SetRoot(Root);
 }
 
-SurfaceHost::~SurfaceHost()
-{
-    SetRoot(nullptr);
-}
+SurfaceHost::~SurfaceHost() { SetRoot(nullptr); }
 
 void SurfaceHost::SetRoot(TWinControl* Root)
 {
@@ -128,31 +133,52 @@ uint16_t SurfaceHost::VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers)
         return static_cast<uint16_t>(VK_F1 + (QtKey - Qt::Key_F1));
     bool keypad = Modifiers & Qt::KeypadModifier;
     switch (QtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
     // The main keyboard's plus and minus keys have their own codes (VK_OEM_PLUS, VK_OEM_MINUS).
     case Qt::Key_Plus:
-    case Qt::Key_Equal: return keypad ? VK_ADD : 0xBB;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : 0xBD;
-    default: return 0;
+    case Qt::Key_Equal:
+        return keypad ? VK_ADD : 0xBB;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : 0xBD;
+    default:
+        return 0;
     }
 }
 

@@ -15,15 +15,9 @@ using Single = float;
 static_assert(LDBL_MANT_DIG == 64, "Extended must be the 80-bit x87 type");
 
 // Round half to even, as the FPU's default mode does.
-inline int64_t Round(Extended v)
-{
-    return static_cast<int64_t>(std::nearbyintl(v));
-}
+inline int64_t Round(Extended v) { return static_cast<int64_t>(std::nearbyintl(v)); }
 
-inline int64_t Trunc(Extended v)
-{
-    return static_cast<int64_t>(std::truncl(v));
-}
+inline int64_t Trunc(Extended v) { return static_cast<int64_t>(std::truncl(v)); }
 
 // a * b / c with a 64-bit product, rounded half away from zero; -1 on c = 0.
 inline int32_t MulDiv(int32_t a, int32_t b, int32_t c)
@@ -33,7 +27,8 @@ inline int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     int64_t p = static_cast<int64_t>(a) * b;
     bool negative = (p < 0) != (c < 0);
     uint64_t ap = p < 0 ? static_cast<uint64_t>(-p) : static_cast<uint64_t>(p);
-    uint64_t ac = c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
+    uint64_t ac
+        = c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
     uint64_t q = (ap + ac / 2) / ac;
     int64_t r = negative ? -static_cast<int64_t>(q) : static_cast<int64_t>(q);
     return static_cast<int32_t>(r);
@@ -49,7 +44,11 @@ struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
     constexpr TPoint() = default;
-    constexpr TPoint(int32_t x, int32_t y) : X(x), Y(y) {}
+    constexpr TPoint(int32_t x, int32_t y)
+        : X(x)
+        , Y(y)
+    {
+    }
     friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
 };
 
@@ -60,7 +59,13 @@ struct TRect {
     int32_t Right = 0;
     int32_t Bottom = 0;
     constexpr TRect() = default;
-    constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b) : Left(l), Top(t), Right(r), Bottom(b) {}
+    constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b)
+        : Left(l)
+        , Top(t)
+        , Right(r)
+        , Bottom(b)
+    {
+    }
     constexpr int32_t Width() const { return Right - Left; }
     constexpr int32_t Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
@@ -95,7 +100,10 @@ struct TRect {
 };
 
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect(l, t, r, b); }
-constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect(l, t, l + w, t + h); }
+constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h)
+{
+    return TRect(l, t, l + w, t + h);
+}
 constexpr TPoint Point(int32_t x, int32_t y) { return TPoint(x, y); }
 
 // $00BBGGRR; system colours are $80000000 + index.

@@ -34,7 +34,9 @@ QWidget* FindWhatsThisPopup()
 class TMoreWatcher : public QObject {
 public:
     TMoreWatcher(QWidget* popup, std::function<void()> onMore)
-        : QObject(popup), FPopup(popup), FOnMore(std::move(onMore))
+        : QObject(popup)
+        , FPopup(popup)
+        , FOnMore(std::move(onMore))
     {
         qApp->installEventFilter(this);
     }
@@ -71,7 +73,8 @@ private:
 
 } // namespace
 
-TWhatsThisHelp::TWhatsThisHelp(QObject* owner) : QObject(owner)
+TWhatsThisHelp::TWhatsThisHelp(QObject* owner)
+    : QObject(owner)
 {
     FMenu = new QMenu;
     FMenu->setObjectName(QStringLiteral("WhatsThisMenu"));
@@ -79,8 +82,8 @@ TWhatsThisHelp::TWhatsThisHelp(QObject* owner) : QObject(owner)
     FWhatsthisAction->setObjectName(QStringLiteral("Whatsthis"));
     connect(FWhatsthisAction, &QAction::triggered, this, Guard([this] { WhatsthisClick(); }));
 
-    FMouseHelpAction = new QAction(QApplication::style()->standardIcon(QStyle::SP_TitleBarContextHelpButton),
-                                   QString(), this);
+    FMouseHelpAction = new QAction(
+        QApplication::style()->standardIcon(QStyle::SP_TitleBarContextHelpButton), QString(), this);
     FMouseHelpAction->setObjectName(QStringLiteral("MouseHelpAction"));
     FMouseHelpAction->setToolTip(QStringLiteral("Click for mouse help on individual items"));
     connect(FMouseHelpAction, &QAction::triggered, this, Guard([] { EnterWhatsThisMode(); }));
@@ -96,7 +99,7 @@ void TWhatsThisHelp::Watch(QWidget* control)
 {
     if (FEntries.contains(control))
         return;
-    FEntries.insert(control, TEntry{});
+    FEntries.insert(control, TEntry {});
     // Composite controls (spin boxes, combo boxes, list views) get events on their inner widgets.
     control->installEventFilter(this);
     for (QWidget* inner : control->findChildren<QWidget*>())

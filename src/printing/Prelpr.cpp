@@ -40,10 +40,7 @@
 namespace {
 
 // The platform's display of an error that ends a command.
-void ShowError(const AnsiString& Text)
-{
-    Application->ShowException(Text);
-}
+void ShowError(const AnsiString& Text) { Application->ShowException(Text); }
 
 void InformUser(const AnsiString& Text)
 {

@@ -26,7 +26,6 @@ bool IsEventReference(const AnsiString& Path, const TValueReader& Reader)
         && Reader.NextValue() == TValueType::vaIdent;
 }
 
-
 constexpr int PasteOffset = 15;
 // Bounds beyond the 16-bit coordinates of the original platform only come from damaged files.
 constexpr int MaxCoordinate = 32767;
@@ -60,7 +59,8 @@ void FreeAll(std::vector<TControl*>& Objects)
     Objects.clear();
 }
 
-std::vector<uint8_t> ObjectListBytes(TGLabelObjectFiler& Filer, const std::vector<TControl*>& Objects)
+std::vector<uint8_t> ObjectListBytes(
+    TGLabelObjectFiler& Filer, const std::vector<TControl*>& Objects)
 {
     std::vector<uint8_t> data;
     TValueWriter writer(data);
@@ -80,7 +80,8 @@ void SaveFileAtomically(const AnsiString& FileName, const std::vector<uint8_t>& 
         throw EWriteError("Stream write error");
 }
 
-void TGLabelObjectFiler::WriteObjectList(TValueWriter& Writer, const std::vector<TControl*>& Objects)
+void TGLabelObjectFiler::WriteObjectList(
+    TValueWriter& Writer, const std::vector<TControl*>& Objects)
 {
     Writer.WriteListBegin();
     for (TControl* obj : Objects) {
@@ -98,7 +99,8 @@ void TGLabelObjectFiler::WriteObjectList(TValueWriter& Writer, const std::vector
     Writer.WriteListEnd();
 }
 
-AnsiString TGLabelObjectFiler::UniqueComponentName(const TComponent* Owner, const AnsiString& StoredName)
+AnsiString TGLabelObjectFiler::UniqueComponentName(
+    const TComponent* Owner, const AnsiString& StoredName)
 {
     if (!Owner)
         return "Component0";
@@ -106,7 +108,8 @@ AnsiString TGLabelObjectFiler::UniqueComponentName(const TComponent* Owner, cons
     return n >= 0 ? "Component" + std::to_string(n) : StoredName;
 }
 
-TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent* Owner, TWinControl* Parent)
+TControl* TGLabelObjectFiler::ReadObjectRecord(
+    TValueReader& Reader, TComponent* Owner, TWinControl* Parent)
 {
     Reader.ReadSignature();
     int flags = 0;
@@ -124,7 +127,8 @@ TControl* TGLabelObjectFiler::ReadObjectRecord(TValueReader& Reader, TComponent*
 
     const AnsiString stored = Reader.ReadStr();
     const TComponent* names = NameOwner ? NameOwner : Owner;
-    const bool keep = KeepStoredNames && (stored.empty() || !names || !names->FindComponent(stored));
+    const bool keep
+        = KeepStoredNames && (stored.empty() || !names || !names->FindComponent(stored));
     const AnsiString name = keep ? stored : UniqueComponentName(names, stored);
     if (!name.empty()) {
         obj->ValidateRename(name);
@@ -175,7 +179,8 @@ std::vector<TControl*> TGLabelObjectFiler::ReadObjectList(
     return read;
 }
 
-void TGLabelObjectFiler::WriteDesign(TGBasePanel* Panel, const AnsiString& FileName, const TLabelLayout& Layout)
+void TGLabelObjectFiler::WriteDesign(
+    TGBasePanel* Panel, const AnsiString& FileName, const TLabelLayout& Layout)
 {
     std::vector<TControl*> objects;
     for (int i = 0; i < Panel->ControlCount(); ++i)
@@ -230,7 +235,8 @@ void TGLabelObjectFiler::WriteObject(TGGraphicControl* Object, const AnsiString&
     SaveFileAtomically(FileName, ObjectListBytes(*this, { Object }));
 }
 
-void TGLabelObjectFiler::PasteObjects(TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)
+void TGLabelObjectFiler::PasteObjects(
+    TComponent* Owner, TGBasePanel* Panel, const AnsiString& FileName)
 {
     if (!FileExists(FileName))
         return;

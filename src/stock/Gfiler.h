@@ -1,4 +1,5 @@
-// Gfiler: TGLabelObjectFiler, which writes and reads label objects and designs in the value encoding.
+// Gfiler: TGLabelObjectFiler, which writes and reads label objects and designs in the value
+// encoding.
 #pragma once
 
 #include "platform/types.h"

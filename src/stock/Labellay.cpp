@@ -109,15 +109,15 @@ void WriteLayoutList(TValueWriter& W, const TLabelLayout& L)
 void WriteLayoutFields(TValueWriter& W, const TLabelLayout& L)
 {
     W.WriteString(L.TemplateName);
-    for (Double v : {L.LabelHeight, L.LabelWidth})
+    for (Double v : { L.LabelHeight, L.LabelWidth })
         W.WriteFloat(v);
     W.WriteInteger(L.NumberAcross);
     W.WriteInteger(L.NumberDown);
-    for (Double v : {L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
-             L.PageHeight, L.HorizontalGutter, L.VerticalGutter})
+    for (Double v : { L.TopMargin, L.LeftMargin, L.HorizontalPitch, L.VerticalPitch, L.PageWidth,
+             L.PageHeight, L.HorizontalGutter, L.VerticalGutter })
         W.WriteFloat(v);
-    for (const AnsiString* s : {&L.PrinterType.str(), &L.PaperSize.str(), &L.LabelShape.str(),
-             &L.ProductType.str(), &L.ArtName.str()})
+    for (const AnsiString* s : { &L.PrinterType.str(), &L.PaperSize.str(), &L.LabelShape.str(),
+             &L.ProductType.str(), &L.ArtName.str() })
         W.WriteString(*s);
 }
 
@@ -137,8 +137,8 @@ TLabelLayout ReadLayoutFields(TValueReader& R)
     L.LabelWidth = static_cast<Double>(R.ReadFloat());
     L.NumberAcross = R.ReadInteger();
     L.NumberDown = R.ReadInteger();
-    for (Double* v : {&L.TopMargin, &L.LeftMargin, &L.HorizontalPitch, &L.VerticalPitch,
-             &L.PageWidth, &L.PageHeight, &L.HorizontalGutter, &L.VerticalGutter})
+    for (Double* v : { &L.TopMargin, &L.LeftMargin, &L.HorizontalPitch, &L.VerticalPitch,
+             &L.PageWidth, &L.PageHeight, &L.HorizontalGutter, &L.VerticalGutter })
         *v = static_cast<Double>(R.ReadFloat());
     L.PrinterType = R.ReadString();
     L.PaperSize = R.ReadString();

@@ -5,12 +5,17 @@
 #include "surface/Lblshape.h"
 
 // A string field with a maximum length: longer values are cut when assigned.
-template <size_t N>
-class TShortString {
+template <size_t N> class TShortString {
 public:
     TShortString() = default;
-    TShortString(const AnsiString& s) : FValue(s.substr(0, N)) {}
-    TShortString(const char* s) : TShortString(AnsiString(s)) {}
+    TShortString(const AnsiString& s)
+        : FValue(s.substr(0, N))
+    {
+    }
+    TShortString(const char* s)
+        : TShortString(AnsiString(s))
+    {
+    }
     TShortString& operator=(const AnsiString& s)
     {
         FValue = s.substr(0, N);

@@ -1,8 +1,8 @@
 // Prefs: reading and writing the preferences file.
 #include "stock/Prefs.h"
 
-#include "platform/graphics.h"
 #include "platform/application.h"
+#include "platform/graphics.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
 
@@ -21,10 +21,7 @@ const char* const FormSection = "FormPos";
 
 } // namespace
 
-AnsiString PreferencesFileName()
-{
-    return SettingsFolder() + "MQ2.INI";
-}
+AnsiString PreferencesFileName() { return SettingsFolder() + "MQ2.INI"; }
 
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
 {
@@ -61,8 +58,8 @@ void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
     Pos.DC = ini.ReadBool(FormSection, "DC", true);
 }
 
-void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State,
-    int Width, int Height, int Top, int Left)
+void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State, int Width,
+    int Height, int Top, int Left)
 {
     TIniFile ini(IniName);
     ini.WriteInteger(PrinterSection, "TopMarginNudge", TopMarginNudge);

@@ -36,5 +36,5 @@ AnsiString PreferencesFileName();
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos);
 // Writes the nudges, the font and the placement; a minimised window is stored as a normal
 // 610 x 450 window centred on the screen. Failures are not reported.
-void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State,
-    int Width, int Height, int Top, int Left);
+void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State, int Width,
+    int Height, int Top, int Left);

@@ -30,9 +30,9 @@ constexpr int OutlineCorner = 24;
 // The 8 x 8 dot pattern of the grid: a 0 bit paints the text colour (bit 7 = leftmost pixel).
 void MakeGridPattern(TBitmap& Pattern)
 {
-    static const uint8_t Rows[8] = {0xFF, 0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0x77, 0xFF};
+    static const uint8_t Rows[8] = { 0xFF, 0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0x77, 0xFF };
     QImage mono(8, 8, QImage::Format_Mono);
-    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
     for (int y = 0; y < 8; ++y)
         *mono.scanLine(y) = Rows[y];
     Pattern.SetImage(mono);
@@ -46,25 +46,23 @@ TGBasePanel* DesignPanelOf(const TControl* Control)
 }
 
 TGBasePanel::TGBasePanel(TComponent* AOwner)
-    : TPanel(AOwner), FPicture(std::make_unique<TPicture>()), FColorPicture(std::make_unique<TPicture>())
+    : TPanel(AOwner)
+    , FPicture(std::make_unique<TPicture>())
+    , FColorPicture(std::make_unique<TPicture>())
 {
     SetColor(clWhite);
 
     FSelectionHandle = new TGHandle(this);
     FSelectionHandle->SetParent(this);
-    FSelectionHandle->OnMouseDown = [this](TComponent* S, TMouseButton B, TShiftState Sh, int X, int Y) {
-        HandleMouseDown(S, B, Sh, X, Y);
-    };
-    FSelectionHandle->OnMouseUp = [this](TComponent* S, TMouseButton B, TShiftState Sh, int X, int Y) {
-        ObjectMouseUp(S, B, Sh, X, Y);
-    };
-    FSelectionHandle->OnMouseMove = [this](TComponent* S, TShiftState Sh, int X, int Y) {
-        ObjectMouseMove(S, Sh, X, Y);
-    };
+    FSelectionHandle->OnMouseDown = [this](TComponent* S, TMouseButton B, TShiftState Sh, int X,
+                                        int Y) { HandleMouseDown(S, B, Sh, X, Y); };
+    FSelectionHandle->OnMouseUp = [this](TComponent* S, TMouseButton B, TShiftState Sh, int X,
+                                      int Y) { ObjectMouseUp(S, B, Sh, X, Y); };
+    FSelectionHandle->OnMouseMove
+        = [this](TComponent* S, TShiftState Sh, int X, int Y) { ObjectMouseMove(S, Sh, X, Y); };
     FSelectionHandle->OnDblClick = [this](TComponent* S) { ObjectDblClick(S); };
-    FSelectionHandle->OnKeyDown = [this](TComponent* S, uint16_t& Key, TShiftState Sh) {
-        HandleKeyDown(S, Key, Sh);
-    };
+    FSelectionHandle->OnKeyDown
+        = [this](TComponent* S, uint16_t& Key, TShiftState Sh) { HandleKeyDown(S, Key, Sh); };
     FSelectionHandle->SetSnapToGrid(false);
     // An empty handle stays hidden and disabled, as after every later ClearSelection, so that it
     // does not swallow presses in the panel's top-left corner.
@@ -92,10 +90,7 @@ TGBasePanel::~TGBasePanel()
     delete handle;
 }
 
-AnsiString TGBasePanel::ProgramFolder()
-{
-    return ::ProgramFolder();
-}
+AnsiString TGBasePanel::ProgramFolder() { return ::ProgramFolder(); }
 
 // ---- Properties
 
@@ -208,7 +203,8 @@ void TGBasePanel::HookObject(TControl* Control)
     Control->OnMouseUp = [this](TComponent* S, TMouseButton B, TShiftState Sh, int X, int Y) {
         ObjectMouseUp(S, B, Sh, X, Y);
     };
-    Control->OnMouseMove = [this](TComponent* S, TShiftState Sh, int X, int Y) { ObjectMouseMove(S, Sh, X, Y); };
+    Control->OnMouseMove
+        = [this](TComponent* S, TShiftState Sh, int X, int Y) { ObjectMouseMove(S, Sh, X, Y); };
     Control->OnDblClick = [this](TComponent* S) { ObjectDblClick(S); };
 }
 
@@ -287,12 +283,13 @@ void TGBasePanel::RemoveObjectsOutside()
         auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i));
         if (!obj)
             continue;
-        if (obj->Top() > Height() - 10 || obj->Left() > Width() - 10 || obj->Width() < 1 || obj->Height() < 1)
+        if (obj->Top() > Height() - 10 || obj->Left() > Width() - 10 || obj->Width() < 1
+            || obj->Height() < 1)
             delete obj;
     }
 }
 
-void TGBasePanel::CreateObject(TRect) {}
+void TGBasePanel::CreateObject(TRect) { }
 
 // ---- Painting
 
@@ -316,9 +313,15 @@ void TGBasePanel::Paint()
     const TRect span(0, 0, w + 1, h + 1);
     TRegion clip;
     switch (FShape) {
-    case lsRectangle: clip = TRegion::FromRect(span); break;
-    case lsRoundRect: clip = TRegion::RoundRect(span, OutlineCorner, OutlineCorner); break;
-    case lsEllipse: clip = TRegion::Ellipse(span); break;
+    case lsRectangle:
+        clip = TRegion::FromRect(span);
+        break;
+    case lsRoundRect:
+        clip = TRegion::RoundRect(span, OutlineCorner, OutlineCorner);
+        break;
+    case lsEllipse:
+        clip = TRegion::Ellipse(span);
+        break;
     }
 
     bool pictureDrawn = false;
@@ -341,9 +344,15 @@ void TGBasePanel::Paint()
             c->Brush()->SetColor(clWhite);
         }
         switch (FShape) {
-        case lsRectangle: c->Rectangle(0, 0, w, h); break;
-        case lsRoundRect: c->RoundRect(0, 0, w, h, OutlineCorner, OutlineCorner); break;
-        case lsEllipse: c->Ellipse(0, 0, w, h); break;
+        case lsRectangle:
+            c->Rectangle(0, 0, w, h);
+            break;
+        case lsRoundRect:
+            c->RoundRect(0, 0, w, h, OutlineCorner, OutlineCorner);
+            break;
+        case lsEllipse:
+            c->Ellipse(0, 0, w, h);
+            break;
         }
     }
 
@@ -380,12 +389,15 @@ void TGBasePanel::DrawDragRect(const TRect& R)
 void TGBasePanel::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTALLKEYS; return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTALLKEYS;
+        return;
     case WM_REFITHANDLE:
         FRefitPending = false;
         RefitHandle();
         return;
-    default: TPanel::WndProc(Message);
+    default:
+        TPanel::WndProc(Message);
     }
 }
 
@@ -395,10 +407,7 @@ void TGBasePanel::RefitHandle()
         FSelectionHandle->Refit();
 }
 
-void TGBasePanel::ProcessPending()
-{
-    Application->ProcessMessages();
-}
+void TGBasePanel::ProcessPending() { Application->ProcessMessages(); }
 
 void TGBasePanel::ShowMenuAtCursor(TPopupMenu* Menu)
 {
@@ -451,7 +460,8 @@ void TGBasePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         if (TWinControl* root = Root()) {
             TPoint o = RootOffset();
             for (TRect r : { drawn, band.Normalized() })
-                root->InvalidateRootRect(TRect(r.Left + o.X, r.Top + o.Y, r.Right + o.X + 1, r.Bottom + o.Y + 1));
+                root->InvalidateRootRect(
+                    TRect(r.Left + o.X, r.Top + o.Y, r.Right + o.X + 1, r.Bottom + o.Y + 1));
         }
         FBanding = false;
         // Only a left press starts a band: a right click that opened the menu neither selects
@@ -470,10 +480,7 @@ void TGBasePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TPanel::MouseUp(Button, Shift, X, Y);
 }
 
-void TGBasePanel::DblClick()
-{
-    TPanel::DblClick();
-}
+void TGBasePanel::DblClick() { TPanel::DblClick(); }
 
 void TGBasePanel::KeyDown(uint16_t& Key, TShiftState Shift)
 {
@@ -491,7 +498,8 @@ void TGBasePanel::KeyDown(uint16_t& Key, TShiftState Shift)
 
 // ---- Selection with the mouse
 
-void TGBasePanel::ObjectMouseDown(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TGBasePanel::ObjectMouseDown(
+    TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     auto* control = dynamic_cast<TControl*>(Sender);
     auto* obj = dynamic_cast<TGGraphicControl*>(Sender);
@@ -551,7 +559,8 @@ void TGBasePanel::ObjectMouseMove(TComponent* Sender, TShiftState Shift, int X, 
     MouseMove(Shift, control->Left() + X, control->Top() + Y);
 }
 
-void TGBasePanel::ObjectMouseUp(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TGBasePanel::ObjectMouseUp(
+    TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     auto* control = dynamic_cast<TControl*>(Sender);
     if (!control)
@@ -667,7 +676,8 @@ void TGBasePanel::ClipboardCommand(TClipboardCommand Code)
         FLastPasteTick = GetTickCount();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -692,13 +702,15 @@ void TGBasePanel::ObjectClipboardCommand(TGGraphicControl* Obj, TClipboardComman
         FSelectionHandle->Deselect(Obj);
         delete Obj;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 // ---- The panel menu
 
-TMenuItem* TGBasePanel::AddMenuItem(const AnsiString& Caption, void (TGBasePanel::*Handler)(TComponent*))
+TMenuItem* TGBasePanel::AddMenuItem(
+    const AnsiString& Caption, void (TGBasePanel::*Handler)(TComponent*))
 {
     auto* item = new TMenuItem(FPanelMenu);
     item->SetCaption(Caption);
@@ -726,13 +738,16 @@ void TGBasePanel::BuildPanelMenu()
     AlignBottomsItem = AddMenuItem("Align Bottoms", &TGBasePanel::AlignBottomsClick);
     AddMenuItem("-", nullptr);
     CenterVerticallyItem = AddMenuItem("Center Vertically", &TGBasePanel::CenterVerticallyClick);
-    CenterHorizontallyItem = AddMenuItem("Center Horizontally", &TGBasePanel::CenterHorizontallyClick);
+    CenterHorizontallyItem
+        = AddMenuItem("Center Horizontally", &TGBasePanel::CenterHorizontallyClick);
     AddMenuItem("-", nullptr);
     LockAllItem = AddMenuItem("Lock All", &TGBasePanel::LockAllClick);
     UnlockAllItem = AddMenuItem("Unlock All", &TGBasePanel::UnlockAllClick);
     AddMenuItem("-", nullptr);
-    MarkAllSelectableItem = AddMenuItem("Mark All Selectable", &TGBasePanel::MarkAllSelectableClick);
-    MarkAllUnselectableItem = AddMenuItem("Mark All Unselectable", &TGBasePanel::MarkAllUnselectableClick);
+    MarkAllSelectableItem
+        = AddMenuItem("Mark All Selectable", &TGBasePanel::MarkAllSelectableClick);
+    MarkAllUnselectableItem
+        = AddMenuItem("Mark All Unselectable", &TGBasePanel::MarkAllUnselectableClick);
     SelectAllItem = AddMenuItem("Select All", &TGBasePanel::SelectAllClick);
     AddMenuItem("-", nullptr);
     FontItem = AddMenuItem("Font", &TGBasePanel::FontClick);
@@ -743,9 +758,9 @@ void TGBasePanel::BuildPanelMenu()
 void TGBasePanel::UpdatePanelMenu(TComponent*)
 {
     const bool selected = FSelectionHandle->HasSelection();
-    for (TMenuItem* item : {BringToFrontItem, SendToBackItem, CutItem, CopyItem, DeleteItem, AlignLeftItem,
-                            AlignRightItem, AlignTopsItem, AlignBottomsItem, CenterVerticallyItem,
-                            CenterHorizontallyItem, FontItem})
+    for (TMenuItem* item : { BringToFrontItem, SendToBackItem, CutItem, CopyItem, DeleteItem,
+             AlignLeftItem, AlignRightItem, AlignTopsItem, AlignBottomsItem, CenterVerticallyItem,
+             CenterHorizontallyItem, FontItem })
         item->SetEnabled(selected);
     PasteItem->SetEnabled(FileExists(FClipboardFile));
     LockAllItem->SetEnabled(ControlCount() > 1);

@@ -122,9 +122,10 @@ public:
     // The end of a rubber band in a drawing state; the base creates nothing.
     virtual void CreateObject(TRect Band);
     // Mouse-down handler given to every object.
-    virtual void ObjectMouseDown(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void ObjectMouseDown(
+        TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // Called after an object has been cloned; nothing overrides it.
-    virtual void ObjectCloned() {}
+    virtual void ObjectCloned() { }
     // Origins in inches: the label's top-left corner on the page.
     virtual void PrintObjects(TBaseReport* Report, Double XOrigin, Double YOrigin);
     virtual void KeepObjectsInside();

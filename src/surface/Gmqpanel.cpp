@@ -17,7 +17,8 @@ std::map<TLPanelState, TObjectKind>& ObjectKinds()
 
 } // namespace
 
-TGMarquetelPanel::TGMarquetelPanel(TComponent* AOwner) : TGBasePanel(AOwner)
+TGMarquetelPanel::TGMarquetelPanel(TComponent* AOwner)
+    : TGBasePanel(AOwner)
 {
     // Each object kind enters its class into the class registry (for the design-file reader)
     // and itself into ObjectKinds from its own unit.
@@ -48,10 +49,7 @@ void TGMarquetelPanel::SetPanelState(TLPanelState Value)
     Screen->SetCursor(Value == psPointing ? crDefault : crDrag);
 }
 
-void TGMarquetelPanel::Paint()
-{
-    TGBasePanel::Paint();
-}
+void TGMarquetelPanel::Paint() { TGBasePanel::Paint(); }
 
 void TGMarquetelPanel::CreateObject(TRect Band)
 {

@@ -250,11 +250,10 @@ TEST_F(MainScreen, ExitAsksToSaveOnlyWithPendingChanges)
 TEST_F(MainScreen, TitleBarCloseOffersToSavePendingChanges)
 {
     AnsiString savedTo;
-    TMQMainScreen::Hooks().SaveLabelFile
-        = [&](TMQMainScreen&, const AnsiString& f) {
-              savedTo = f;
-              return true;
-          };
+    TMQMainScreen::Hooks().SaveLabelFile = [&](TMQMainScreen&, const AnsiString& f) {
+        savedTo = f;
+        return true;
+    };
     Start();
     W->show();
     W->CurrentFileName = "/tmp/card.mq";

@@ -157,8 +157,9 @@ TEST_F(FileCommands, DamagedFileGivesTheMessageAndTheDefaultLayout)
     AddLabel(5, 5, "kept?");
 
     W->OpenLabelFile(PathOf("bad.mq"));
-    EXPECT_EQ(Shown, Strings({ "Unable to open " + PathOf("bad.mq")
-                         + ". Possibly corrupted, posibly not a Marquetel file" }));
+    EXPECT_EQ(Shown,
+        Strings({ "Unable to open " + PathOf("bad.mq")
+            + ". Possibly corrupted, posibly not a Marquetel file" }));
     EXPECT_EQ(W->LabelPanel->ObjectCount(), 0);
     EXPECT_EQ(W->Layout.TemplateName, "Avery 5160 Address");
     EXPECT_TRUE(W->CurrentFileName.empty());
@@ -267,7 +268,8 @@ TEST_F(FileCommands, FailingSaveShowsTheErrorAndKeepsTheChangedState)
     // The save offered before Open or Exit fails the same way and keeps the changes pending.
     Shown.clear();
     W->CheckSaveNeeded();
-    EXPECT_EQ(Shown, (Strings { "Save changes?", "Cannot create file " + PathOf("missing/folder/x.mq") }));
+    EXPECT_EQ(Shown,
+        (Strings { "Save changes?", "Cannot create file " + PathOf("missing/folder/x.mq") }));
     EXPECT_TRUE(W->ChangesMade());
 }
 
@@ -307,7 +309,8 @@ TEST_F(FileCommands, DeleteAsksAndKeepsTheCurrentFileName)
     DefaultAnswer = IDYES;
     Delete1Click(*W);
     EXPECT_FALSE(QFile::exists(Dir.filePath("d.mq")));
-    EXPECT_EQ(Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
+    EXPECT_EQ(
+        Shown, Strings({ "Delete " + PathOf("d.mq") + "?", "Delete " + PathOf("d.mq") + "?" }));
     EXPECT_EQ(DialogTitles.back(), "Delete Label File");
     EXPECT_EQ(W->CurrentFileName, PathOf("d.mq"));
 }

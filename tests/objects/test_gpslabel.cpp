@@ -12,8 +12,8 @@
 #include "platform/whatsthis.h"
 #include "surface/GHandle.h"
 
-#include <QDialog>
 #include "platform/fontform.h"
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 

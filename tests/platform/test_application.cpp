@@ -5,11 +5,11 @@
 #include "support/globals.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -22,12 +22,17 @@ namespace {
 // Logs the posted messages it receives.
 class TReceiver : public TCustomControl {
 public:
-    TReceiver(std::vector<std::string>& ALog, std::string AName) : TCustomControl(nullptr), Log(ALog), Label(std::move(AName)) {}
+    TReceiver(std::vector<std::string>& ALog, std::string AName)
+        : TCustomControl(nullptr)
+        , Log(ALog)
+        , Label(std::move(AName))
+    {
+    }
     void WndProc(TMessage& Message) override
     {
         if (Message.Msg >= WM_USER) {
-            Log.push_back(Label + " " + std::to_string(Message.Msg - WM_USER) + " " + std::to_string(Message.WParam) + " " +
-                          std::to_string(Message.LParam));
+            Log.push_back(Label + " " + std::to_string(Message.Msg - WM_USER) + " "
+                + std::to_string(Message.WParam) + " " + std::to_string(Message.LParam));
             if (Message.Msg == WM_USER + 1 && Repost)
                 Application->PostMessage(this, WM_USER + 9, 0, 0);
             return;
@@ -60,7 +65,7 @@ TEST_F(ApplicationSeams, PostedMessagesRunInOrderOnlyInProcessMessages)
     EXPECT_TRUE(log.empty()) << "posting runs nothing";
     delete b; // its queued messages go with it
     Application->ProcessMessages();
-    EXPECT_EQ(log, (std::vector<std::string>{"a 42 0 7", "a 1 5 6", "call", "a 9 0 0"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "a 42 0 7", "a 1 5 6", "call", "a 9 0 0" }));
     EXPECT_EQ(Application->PendingMessageCount(), 0u);
 }
 
@@ -71,11 +76,13 @@ TEST_F(ApplicationSeams, MessageBoxAndDialogAreAnsweredThroughTheSeam)
         int Flags;
     };
     std::vector<Shown> shown;
-    Application->SetMessageBoxHandler([&](const AnsiString& Text, const AnsiString& Caption, int Flags) {
-        shown.push_back({Text, Caption, Flags});
-        return Caption == "EXIT" ? IDYES : IDNO;
-    });
-    EXPECT_EQ(Application->ShowMessageBox("Exit Marquetel?", "EXIT", MB_YESNO + MB_ICONQUESTION), IDYES);
+    Application->SetMessageBoxHandler(
+        [&](const AnsiString& Text, const AnsiString& Caption, int Flags) {
+            shown.push_back({ Text, Caption, Flags });
+            return Caption == "EXIT" ? IDYES : IDNO;
+        });
+    EXPECT_EQ(
+        Application->ShowMessageBox("Exit Marquetel?", "EXIT", MB_YESNO + MB_ICONQUESTION), IDYES);
     EXPECT_EQ(Application->ShowMessageBox("Save changes?", "Save", MB_YESNOCANCEL), IDNO);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].Text, "Exit Marquetel?");
@@ -92,7 +99,8 @@ TEST_F(ApplicationSeams, MessageBoxAndDialogAreAnsweredThroughTheSeam)
         auto* e = d.findChild<QLineEdit*>("Edit1");
         e->clear();
         QTest::keyClicks(e, "Avery 5160");
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(
+            d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         return ModalResultOf(d);
     });
     EXPECT_EQ(Application->RunModal(dialog), mrOk);
@@ -141,10 +149,13 @@ TEST_F(ApplicationSeams, HelpAndBeepAreRoutedToTheirHandlers)
 {
     Application->HelpContext(1073); // no handler: nothing happens
     std::vector<std::pair<int, int>> calls;
-    Application->SetHelpHandler([&](int Command, int Context) { calls.push_back({Command, Context}); });
+    Application->SetHelpHandler([&](int Command, int Context) {
+        calls.push_back({ Command, Context });
+    });
     Application->HelpContext(1073);
     Application->HelpContents();
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{HELP_CONTEXT, 1073}, {HELP_CONTENTS, 0}}));
+    EXPECT_EQ(
+        calls, (std::vector<std::pair<int, int>> { { HELP_CONTEXT, 1073 }, { HELP_CONTENTS, 0 } }));
     int beeps = 0;
     Application->SetBeepHandler([&] { ++beeps; });
     Application->Beep();
@@ -188,7 +199,7 @@ TEST_F(ApplicationSeams, ScreenFactsAndCursors)
     EXPECT_EQ(Screen->Cursors(crHourGlass).shape(), Qt::WaitCursor);
     EXPECT_EQ(Screen->Cursors(crSizeNWSE).shape(), Qt::SizeFDiagCursor);
     EXPECT_EQ(Screen->Cursors(6).shape(), Qt::ArrowCursor) << "unregistered numbers show the arrow";
-    for (const char* name : {"HANDGRAB", "HANDPOINT", "MAGNIFY"}) {
+    for (const char* name : { "HANDGRAB", "HANDPOINT", "MAGNIFY" }) {
         bool found = false;
         QCursor c = CursorResource(name, &found);
         EXPECT_TRUE(found) << name;
@@ -202,7 +213,8 @@ TEST_F(ApplicationSeams, ScreenFactsAndCursors)
     Screen->LoadCursorResource(6, "HANDGRAB");
     Screen->LoadCursorResource(crUpArrow, "HANDPOINT");
     EXPECT_EQ(Screen->Cursors(6).shape(), Qt::BitmapCursor);
-    EXPECT_EQ(Screen->Cursors(crUpArrow).shape(), Qt::BitmapCursor) << "a resource replaces a built-in cursor";
+    EXPECT_EQ(Screen->Cursors(crUpArrow).shape(), Qt::BitmapCursor)
+        << "a resource replaces a built-in cursor";
     // Loading the same resource again (every selection handle does) keeps the drawn cursor; a
     // slot set to another cursor in between is loaded afresh.
     const qint64 drawn = Screen->Cursors(6).pixmap().cacheKey();

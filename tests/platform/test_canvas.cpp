@@ -14,12 +14,17 @@ constexpr TColor kBackground = 0x00336699;
 // A small image filled with one colour and a canvas on it.
 class CanvasTest : public ::testing::Test {
 protected:
-    CanvasTest() : Image(40, 40, QImage::Format_RGB32), Canvas(&Image)
+    CanvasTest()
+        : Image(40, 40, QImage::Format_RGB32)
+        , Canvas(&Image)
     {
         Fill(kBackground);
         Canvas.SetTextAntialias(false);
     }
-    void Fill(TColor Color) { Image.fill(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color))); }
+    void Fill(TColor Color)
+    {
+        Image.fill(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+    }
     TColor At(int X, int Y) const
     {
         QRgb c = Image.pixel(X, Y);
@@ -123,7 +128,8 @@ TEST_F(CanvasTest, FocusRectDrawnTwiceRestores)
 TEST_F(CanvasTest, PatAndGridPutsGreenDotsOnlyInsideTheEllipseClip)
 {
     Fill(clWhite);
-    std::unique_ptr<TBitmap> pattern = CreateMonoBitmap(8, 8, {0xFF, 0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0x77, 0xFF});
+    std::unique_ptr<TBitmap> pattern
+        = CreateMonoBitmap(8, 8, { 0xFF, 0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0x77, 0xFF });
     Canvas.Brush()->SetBitmap(pattern.get());
     Canvas.SetTextColor(clGreen);
     Canvas.SetBkColor(clWhite);
@@ -145,7 +151,8 @@ TEST_F(CanvasTest, PatAndKeepsWhatLiesBelow)
     // AND with white leaves the picture; AND with green keeps only its green channel.
     Canvas.Brush()->SetColor(clRed);
     Canvas.FillRect(TRect(0, 0, 40, 40));
-    std::unique_ptr<TBitmap> pattern = CreateMonoBitmap(8, 8, {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    std::unique_ptr<TBitmap> pattern
+        = CreateMonoBitmap(8, 8, { 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
     Canvas.Brush()->SetBitmap(pattern.get());
     Canvas.SetTextColor(0x00FF00FF);
     Canvas.SetBkColor(clWhite);
@@ -165,7 +172,7 @@ struct LineCase {
     std::vector<TPoint> pixels;
 };
 
-class CanvasLine : public ::testing::TestWithParam<LineCase> {};
+class CanvasLine : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(CanvasLine, DrawsExactlyThePixelsUpToButNotIncludingTheEnd)
 {
@@ -186,17 +193,18 @@ TEST_P(CanvasLine, DrawsExactlyThePixelsUpToButNotIncludingTheEnd)
     EXPECT_EQ(drawn, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CanvasLines, CanvasLine,
-    ::testing::Values(LineCase{"horizontal", {2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-                      LineCase{"leftwards", {6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
-                      LineCase{"vertical", {1, 1}, {1, 4}, {{1, 1}, {1, 2}, {1, 3}}},
-                      LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-                      // Half-way minor steps go to the smaller coordinate.
-                      LineCase{"shallowTie", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-                      LineCase{"shallowTieUp", {0, 5}, {4, 4}, {{0, 5}, {1, 5}, {2, 4}, {3, 4}}},
-                      LineCase{"steep", {5, 0}, {7, 5}, {{5, 0}, {5, 1}, {6, 2}, {6, 3}, {7, 4}}},
-                      LineCase{"zeroLength", {4, 4}, {4, 4}, {}}),
+INSTANTIATE_TEST_SUITE_P(CanvasLines, CanvasLine,
+    ::testing::Values(
+        LineCase { "horizontal", { 2, 3 }, { 6, 3 }, { { 2, 3 }, { 3, 3 }, { 4, 3 }, { 5, 3 } } },
+        LineCase { "leftwards", { 6, 3 }, { 2, 3 }, { { 6, 3 }, { 5, 3 }, { 4, 3 }, { 3, 3 } } },
+        LineCase { "vertical", { 1, 1 }, { 1, 4 }, { { 1, 1 }, { 1, 2 }, { 1, 3 } } },
+        LineCase { "diagonal", { 0, 0 }, { 3, 3 }, { { 0, 0 }, { 1, 1 }, { 2, 2 } } },
+        // Half-way minor steps go to the smaller coordinate.
+        LineCase { "shallowTie", { 0, 0 }, { 4, 1 }, { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 1 } } },
+        LineCase { "shallowTieUp", { 0, 5 }, { 4, 4 }, { { 0, 5 }, { 1, 5 }, { 2, 4 }, { 3, 4 } } },
+        LineCase {
+            "steep", { 5, 0 }, { 7, 5 }, { { 5, 0 }, { 5, 1 }, { 6, 2 }, { 6, 3 }, { 7, 4 } } },
+        LineCase { "zeroLength", { 4, 4 }, { 4, 4 }, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasTest, EllipseFillsItsBoxAndPolygonUsesWinding)
@@ -213,11 +221,11 @@ TEST_F(CanvasTest, EllipseFillsItsBoxAndPolygonUsesWinding)
     Fill(kBackground);
     Canvas.Pen()->SetStyle(psClear);
     Canvas.Brush()->SetColor(clRed);
-    Canvas.Polygon({{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}});
+    Canvas.Polygon({ { 10, 0 }, { 16, 19 }, { 0, 7 }, { 20, 7 }, { 4, 19 } });
     EXPECT_EQ(At(10, 10), clRed);
     Canvas.SetPolyFillMode(TFillMode::Alternate);
     Canvas.Brush()->SetColor(clBlue);
-    Canvas.Polygon({{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}});
+    Canvas.Polygon({ { 10, 0 }, { 16, 19 }, { 0, 7 }, { 20, 7 }, { 4, 19 } });
     EXPECT_EQ(At(10, 10), clRed);
     EXPECT_EQ(At(10, 3), clBlue);
 }
@@ -228,10 +236,10 @@ TEST_F(CanvasTest, XorPolygonOutlineTouchesEachVertexOnce)
     Canvas.Pen()->SetColor(clWhite);
     Canvas.Pen()->SetMode(pmXor);
     Canvas.Brush()->SetStyle(bsClear);
-    Canvas.Polygon({{2, 2}, {20, 2}, {20, 15}, {2, 15}});
+    Canvas.Polygon({ { 2, 2 }, { 20, 2 }, { 20, 15 }, { 2, 15 } });
     EXPECT_NE(At(2, 2), kBackground);
     EXPECT_NE(At(20, 15), kBackground);
-    Canvas.Polygon({{2, 2}, {20, 2}, {20, 15}, {2, 15}});
+    Canvas.Polygon({ { 2, 2 }, { 20, 2 }, { 20, 15 }, { 2, 15 } });
     EXPECT_EQ(Image, before);
 }
 

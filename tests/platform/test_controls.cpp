@@ -49,7 +49,9 @@ public:
 class TBox : public TGraphicControl {
 public:
     TBox(TComponent* AOwner, TWinControl* AParent, TRect R, TColor AFill, std::string AName)
-        : TGraphicControl(AOwner), Fill(AFill), Label(std::move(AName))
+        : TGraphicControl(AOwner)
+        , Fill(AFill)
+        , Label(std::move(AName))
     {
         SetParent(AParent);
         SetBounds(R.Left, R.Top, R.Width(), R.Height());
@@ -61,12 +63,19 @@ public:
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {
-        Log.push_back(Label + " down " + std::to_string(X) + "," + std::to_string(Y) + (Shift.Contains(ssDouble) ? " double" : "") +
-                      (Shift.Contains(ssShift) ? " shift" : ""));
+        Log.push_back(Label + " down " + std::to_string(X) + "," + std::to_string(Y)
+            + (Shift.Contains(ssDouble) ? " double" : "")
+            + (Shift.Contains(ssShift) ? " shift" : ""));
         TGraphicControl::MouseDown(Button, Shift, X, Y);
     }
-    void MouseMove(TShiftState, int X, int Y) override { Log.push_back(Label + " move " + std::to_string(X) + "," + std::to_string(Y)); }
-    void MouseUp(TMouseButton, TShiftState, int X, int Y) override { Log.push_back(Label + " up " + std::to_string(X) + "," + std::to_string(Y)); }
+    void MouseMove(TShiftState, int X, int Y) override
+    {
+        Log.push_back(Label + " move " + std::to_string(X) + "," + std::to_string(Y));
+    }
+    void MouseUp(TMouseButton, TShiftState, int X, int Y) override
+    {
+        Log.push_back(Label + " up " + std::to_string(X) + "," + std::to_string(Y));
+    }
     void DblClick() override { Log.push_back(Label + " dblclick"); }
     void MouseLeave() override { Log.push_back(Label + " leave"); }
     void WindowPosChanged() override { ++BoundsNotices; }
@@ -79,7 +88,9 @@ public:
 // A windowed child (like the selection handle).
 class TWinBox : public TCustomControl {
 public:
-    TWinBox(TComponent* AOwner, TWinControl* AParent, TRect R, TColor AFill) : TCustomControl(AOwner), Fill(AFill)
+    TWinBox(TComponent* AOwner, TWinControl* AParent, TRect R, TColor AFill)
+        : TCustomControl(AOwner)
+        , Fill(AFill)
     {
         SetParent(AParent);
         SetBounds(R.Left, R.Top, R.Width(), R.Height());
@@ -89,10 +100,22 @@ public:
         Canvas()->Brush()->SetColor(Fill);
         Canvas()->FillRect(ClientRect());
     }
-    void MouseDown(TMouseButton, TShiftState, int X, int Y) override { Log.push_back("win down " + std::to_string(X) + "," + std::to_string(Y)); }
-    void MouseMove(TShiftState, int X, int Y) override { Log.push_back("win move " + std::to_string(X) + "," + std::to_string(Y)); }
-    void MouseUp(TMouseButton, TShiftState, int X, int Y) override { Log.push_back("win up " + std::to_string(X) + "," + std::to_string(Y)); }
-    void KeyDown(uint16_t& Key, TShiftState) override { Log.push_back("win key " + std::to_string(Key)); }
+    void MouseDown(TMouseButton, TShiftState, int X, int Y) override
+    {
+        Log.push_back("win down " + std::to_string(X) + "," + std::to_string(Y));
+    }
+    void MouseMove(TShiftState, int X, int Y) override
+    {
+        Log.push_back("win move " + std::to_string(X) + "," + std::to_string(Y));
+    }
+    void MouseUp(TMouseButton, TShiftState, int X, int Y) override
+    {
+        Log.push_back("win up " + std::to_string(X) + "," + std::to_string(Y));
+    }
+    void KeyDown(uint16_t& Key, TShiftState) override
+    {
+        Log.push_back("win key " + std::to_string(Key));
+    }
     TColor Fill;
     std::vector<std::string> Log;
 };
@@ -128,7 +151,8 @@ TEST_F(ControlTree, WindowedChildrenStackAboveGraphicOnesAndWinHitTests)
     auto* W = new TWinBox(Form.get(), Panel, Bounds(35, 35, 20, 20), clBlue);
     auto* C = new TBox(Form.get(), Panel, Bounds(0, 0, 5, 5), clNavy, "C"); // added after W
     ASSERT_EQ(Panel->ControlCount(), 4);
-    EXPECT_EQ(Panel->Controls(2), C) << "a graphic child added later still goes below the windowed one";
+    EXPECT_EQ(Panel->Controls(2), C)
+        << "a graphic child added later still goes below the windowed one";
     EXPECT_EQ(Panel->Controls(3), W);
 
     // (36,36) lies in A? no; in B and W: the windowed child wins.
@@ -138,7 +162,8 @@ TEST_F(ControlTree, WindowedChildrenStackAboveGraphicOnesAndWinHitTests)
     EXPECT_EQ(Panel->ControlAtPos(TPoint(32, 32)), B);
     A->BringToFront();
     EXPECT_EQ(Panel->ControlAtPos(TPoint(32, 32)), A);
-    EXPECT_EQ(Panel->IndexOfControl(A), 2) << "bring-to-front of a graphic child stops below windowed ones";
+    EXPECT_EQ(Panel->IndexOfControl(A), 2)
+        << "bring-to-front of a graphic child stops below windowed ones";
     A->SendToBack();
     EXPECT_EQ(Panel->IndexOfControl(A), 0);
     W->SendToBack();
@@ -245,7 +270,7 @@ TEST_F(ControlTree, InvalidateIsDeferredAndRepaintsExactlyTheDirtyRegion)
     // Marks drawn outside a paint go straight into the store.
     TCanvas* c = Panel->Canvas();
     c->Brush()->SetColor(clBlack);
-    for (TPoint p : {TPoint(1, 1), TPoint(70, 5), TPoint(90, 70)})
+    for (TPoint p : { TPoint(1, 1), TPoint(70, 5), TPoint(90, 70) })
         c->FillRect(Bounds(p.X, p.Y, 2, 2));
     EXPECT_EQ(At(1, 1), clBlack);
 
@@ -300,18 +325,20 @@ TEST_F(ControlTree, MouseGoesToControlUnderPointAndCaptureKeepsIt)
     EXPECT_EQ(GetCaptureControl(), nullptr);
     Panel->MouseMoveAt(TShiftState(), TPoint(70, 10));
     Panel->MouseMoveAt(TShiftState(), TPoint(95, 75));
-    EXPECT_EQ(A->Log, (std::vector<std::string>{"A down 5,5", "A leave", "A move 85,65", "A up 60,0"}));
-    EXPECT_EQ(W->Log, (std::vector<std::string>{"win move 10,5"}));
-    EXPECT_EQ(panelLog, (std::vector<std::string>{"panel move 95,75"}));
+    EXPECT_EQ(A->Log,
+        (std::vector<std::string> { "A down 5,5", "A leave", "A move 85,65", "A up 60,0" }));
+    EXPECT_EQ(W->Log, (std::vector<std::string> { "win move 10,5" }));
+    EXPECT_EQ(panelLog, (std::vector<std::string> { "panel move 95,75" }));
 
     // A handler handing the capture to a windowed control (as a selection does).
     A->Log.clear();
     W->Log.clear();
-    A->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int, int) { W->SetMouseCapture(true); };
+    A->OnMouseDown
+        = [&](TComponent*, TMouseButton, TShiftState, int, int) { W->SetMouseCapture(true); };
     Panel->MouseDownAt(mbLeft, ssLeft, TPoint(12, 12));
     Panel->MouseMoveAt(ssLeft, TPoint(20, 30));
     Panel->MouseUpAt(mbLeft, TShiftState(), TPoint(20, 30));
-    EXPECT_EQ(W->Log, (std::vector<std::string>{"win move -40,25", "win up -40,25"}));
+    EXPECT_EQ(W->Log, (std::vector<std::string> { "win move -40,25", "win up -40,25" }));
     EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
@@ -319,7 +346,7 @@ TEST_F(ControlTree, SentMouseMessageReachesGraphicChildUnderPoint)
 {
     Panel->Perform(WM_LBUTTONDOWN, 0, PointToLParam(TPoint(45, 45)));
     Panel->Perform(WM_LBUTTONUP, 0, PointToLParam(TPoint(45, 45)));
-    EXPECT_EQ(B->Log, (std::vector<std::string>{"B down 15,15", "B up 15,15"}));
+    EXPECT_EQ(B->Log, (std::vector<std::string> { "B down 15,15", "B up 15,15" }));
     EXPECT_EQ(LParamToPoint(PointToLParam(TPoint(-3, 70))), TPoint(-3, 70));
 }
 
@@ -332,7 +359,9 @@ TEST_F(ControlTree, DoubleClickRaisesDblClickBeforeTheDoublePressAndClickOnRelea
     Panel->DblClickAt(mbLeft, ssLeft | ssShift, TPoint(15, 15));
     Panel->MouseUpAt(mbLeft, TShiftState(), TPoint(60, 60)); // released outside: no click
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(A->Log, (std::vector<std::string>{"A down 5,5", "A up 5,5", "A dblclick", "A down 5,5 double shift", "A up 50,50"}));
+    EXPECT_EQ(A->Log,
+        (std::vector<std::string> {
+            "A down 5,5", "A up 5,5", "A dblclick", "A down 5,5 double shift", "A up 50,50" }));
 }
 
 TEST_F(ControlTree, KeysGoToTheFocusedControlElseTheRoot)
@@ -347,8 +376,8 @@ TEST_F(ControlTree, KeysGoToTheFocusedControlElseTheRoot)
     W->SetFocus();
     EXPECT_FALSE(W->Focused()) << "a hidden control cannot take the focus";
     Panel->KeyDownAt(VK_DELETE, TShiftState());
-    EXPECT_EQ(Panel->Log, (std::vector<std::string>{"panel key 37", "panel key 46"}));
-    EXPECT_EQ(W->Log, (std::vector<std::string>{"win key 39"}));
+    EXPECT_EQ(Panel->Log, (std::vector<std::string> { "panel key 37", "panel key 46" }));
+    EXPECT_EQ(W->Log, (std::vector<std::string> { "win key 39" }));
 }
 
 TEST_F(ControlTree, FreeingControlsUpdatesParentsAndParentsFreeTheirChildren)
@@ -394,7 +423,7 @@ TEST(SurfaceHostTest, BlitsTheStoreAndForwardsMouseInClientCoordinates)
     host.setFocus();
     QTest::keyClick(&host, Qt::Key_Tab);
     QTest::keyClick(&host, Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_EQ(panel->Log, (std::vector<std::string>{"panel key 9", "panel key 109"}));
+    EXPECT_EQ(panel->Log, (std::vector<std::string> { "panel key 9", "panel key 109" }));
 }
 
 TEST(SurfaceHostTest, VirtualKeyMapping)
@@ -404,10 +433,12 @@ TEST(SurfaceHostTest, VirtualKeyMapping)
         Qt::KeyboardModifiers Mods;
         uint16_t Vk;
     };
-    for (Row r : {Row{Qt::Key_C, Qt::ControlModifier, 'C'}, Row{Qt::Key_7, {}, '7'}, Row{Qt::Key_F1, {}, VK_F1},
-                  Row{Qt::Key_Left, {}, VK_LEFT}, Row{Qt::Key_Down, {}, VK_DOWN}, Row{Qt::Key_Delete, {}, VK_DELETE},
-                  Row{Qt::Key_PageUp, {}, VK_PRIOR}, Row{Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, Row{Qt::Key_Plus, {}, 0xBB},
-                  Row{Qt::Key_Shift, {}, VK_SHIFT}, Row{Qt::Key_unknown, {}, 0}})
+    for (Row r : { Row { Qt::Key_C, Qt::ControlModifier, 'C' }, Row { Qt::Key_7, {}, '7' },
+             Row { Qt::Key_F1, {}, VK_F1 }, Row { Qt::Key_Left, {}, VK_LEFT },
+             Row { Qt::Key_Down, {}, VK_DOWN }, Row { Qt::Key_Delete, {}, VK_DELETE },
+             Row { Qt::Key_PageUp, {}, VK_PRIOR }, Row { Qt::Key_Plus, Qt::KeypadModifier, VK_ADD },
+             Row { Qt::Key_Plus, {}, 0xBB }, Row { Qt::Key_Shift, {}, VK_SHIFT },
+             Row { Qt::Key_unknown, {}, 0 } })
         EXPECT_EQ(SurfaceHost::VirtualKeyOf(r.QtKey, r.Mods), r.Vk) << r.QtKey;
 }
 

@@ -14,8 +14,7 @@
 namespace {
 
 // Counts OnChange calls of a graphics object.
-template <typename T>
-int* CountChanges(T& Object)
+template <typename T> int* CountChanges(T& Object)
 {
     static int count;
     count = 0;
@@ -49,7 +48,7 @@ TEST(Graphics, FontAssignCopiesEverythingAndNotifiesOnce)
     TFont a, b;
     a.SetName("Times New Roman");
     a.SetHeight(-20);
-    a.SetStyle({fsBold, fsUnderline});
+    a.SetStyle({ fsBold, fsUnderline });
     a.SetColor(clRed);
     a.SetPitch(fpFixed);
     a.SetEscapement(900);
@@ -128,7 +127,7 @@ TEST(Graphics, PenAndBrushSettersNotifyOnlyOnChange)
     EXPECT_EQ(*brushChanges, 2);
 
     // The brush keeps its own copy of a pattern bitmap.
-    auto pattern = CreateMonoBitmap(8, 8, {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA});
+    auto pattern = CreateMonoBitmap(8, 8, { 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA });
     brush.SetBitmap(pattern.get());
     ASSERT_NE(brush.Bitmap(), nullptr);
     EXPECT_NE(brush.Bitmap(), pattern.get());
@@ -140,7 +139,7 @@ TEST(Graphics, PenAndBrushSettersNotifyOnlyOnChange)
 
 // A BMP file from its parts: rows top to bottom, each already packed.
 std::vector<uint8_t> MakeBmp(int W, int H, int Bits, const std::vector<uint32_t>& Palette,
-                             const std::vector<std::vector<uint8_t>>& Rows)
+    const std::vector<std::vector<uint8_t>>& Rows)
 {
     auto put16 = [](std::vector<uint8_t>& v, uint32_t x) {
         v.push_back(uint8_t(x));
@@ -152,7 +151,7 @@ std::vector<uint8_t> MakeBmp(int W, int H, int Bits, const std::vector<uint32_t>
     };
     size_t stride = ((size_t(W) * size_t(Bits) + 31) / 32) * 4;
     uint32_t offset = 14 + 40 + uint32_t(Palette.size()) * 4;
-    std::vector<uint8_t> out{'B', 'M'};
+    std::vector<uint8_t> out { 'B', 'M' };
     put32(out, offset + uint32_t(stride) * uint32_t(H));
     put32(out, 0);
     put32(out, offset);
@@ -184,7 +183,7 @@ struct BmpCase {
     std::vector<std::vector<uint8_t>> rows;
 };
 
-class BitmapFormats : public ::testing::TestWithParam<BmpCase> {};
+class BitmapFormats : public ::testing::TestWithParam<BmpCase> { };
 
 // Every case encodes the 3 x 2 picture: red green blue / blue black red.
 TEST_P(BitmapFormats, LoadsPalettedAndTrueColourFiles)
@@ -203,16 +202,13 @@ TEST_P(BitmapFormats, LoadsPalettedAndTrueColourFiles)
     EXPECT_EQ(k->Pixel(2, 1), clRed);
 }
 
-const std::vector<uint32_t> kPalette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+const std::vector<uint32_t> kPalette { 0x000000, 0xFF0000, 0x00FF00, 0x0000FF };
 
-INSTANTIATE_TEST_SUITE_P(
-    GraphicsBmp, BitmapFormats,
-    ::testing::Values(BmpCase{"bits4", 4, kPalette, {{0x12, 0x30}, {0x30, 0x10}}},
-                      BmpCase{"bits8", 8, kPalette, {{1, 2, 3}, {3, 0, 1}}},
-                      BmpCase{"bits24",
-                              24,
-                              {},
-                              {{0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0}, {0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF}}}),
+INSTANTIATE_TEST_SUITE_P(GraphicsBmp, BitmapFormats,
+    ::testing::Values(BmpCase { "bits4", 4, kPalette, { { 0x12, 0x30 }, { 0x30, 0x10 } } },
+        BmpCase { "bits8", 8, kPalette, { { 1, 2, 3 }, { 3, 0, 1 } } },
+        BmpCase { "bits24", 24, {},
+            { { 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0 }, { 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Graphics, BmpRoundTripIsByteEqualAndKeepsMonochrome)
@@ -229,7 +225,7 @@ TEST(Graphics, BmpRoundTripIsByteEqualAndKeepsMonochrome)
 
     // One-bit file: top row black white black, bottom row white white black.
     TBitmap mono;
-    mono.LoadFromStream(MakeBmp(3, 2, 1, {0x000000, 0xFFFFFF}, {{0x40}, {0xC0}}));
+    mono.LoadFromStream(MakeBmp(3, 2, 1, { 0x000000, 0xFFFFFF }, { { 0x40 }, { 0xC0 } }));
     ASSERT_TRUE(mono.Monochrome());
     EXPECT_EQ(mono.Image().pixelIndex(0, 0), 0);
     EXPECT_EQ(mono.Image().pixelIndex(1, 0), 1);
@@ -257,9 +253,9 @@ TEST(Graphics, BmpRoundTripIsByteEqualAndKeepsMonochrome)
 TEST(Graphics, BadBitmapsRaiseThePlatformsErrors)
 {
     TBitmap bmp;
-    EXPECT_THROW(bmp.LoadFromStream({'B', 'M', 1, 2, 3}), EInvalidGraphic);
+    EXPECT_THROW(bmp.LoadFromStream({ 'B', 'M', 1, 2, 3 }), EInvalidGraphic);
     EXPECT_THROW(bmp.LoadFromStream({}), EInvalidGraphic);
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> png { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
     EXPECT_THROW(bmp.LoadFromStream(png), EInvalidGraphic);
     EXPECT_THROW(bmp.LoadFromFile("/nonexistent/folder/x.bmp"), EFOpenError);
     EXPECT_THROW(TBitmap(2, 2).SaveToFile("/nonexistent/folder/x.bmp"), EFCreateError);

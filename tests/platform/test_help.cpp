@@ -28,13 +28,10 @@
 namespace {
 
 // The help contexts that the windows of the program open.
-const int HelpContexts[] = {1073, 1048, 1050, 1092, 1074, 1019, 40001,
-                            40003, 40004, 40005, 40006, 40008, 40011, 40012};
+const int HelpContexts[] = { 1073, 1048, 1050, 1092, 1074, 1019, 40001, 40003, 40004, 40005, 40006,
+    40008, 40011, 40012 };
 
-QString HelpFolder()
-{
-    return QStringLiteral(MQ_BUILD_DIR "/help");
-}
+QString HelpFolder() { return QStringLiteral(MQ_BUILD_DIR "/help"); }
 
 QString SourceFileName(const THelpWindow* window)
 {
@@ -83,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(EveryContext, HelpPages, ::testing::ValuesIn(HelpContex
 TEST(HelpPageFiles, EveryLinkLeadsToAPageOfTheSet)
 {
     QDir folder(HelpFolder());
-    const QStringList pages = folder.entryList({"*.html"}, QDir::Files);
+    const QStringList pages = folder.entryList({ "*.html" }, QDir::Files);
     ASSERT_FALSE(pages.isEmpty());
     const QRegularExpression href(QStringLiteral("href=\"([^\"#]*)(#[^\"]*)?\""));
     QSet<QString> linkedFromContents;
@@ -95,7 +92,8 @@ TEST(HelpPageFiles, EveryLinkLeadsToAPageOfTheSet)
             const QString target = it.next().captured(1);
             if (target.isEmpty())
                 continue;
-            EXPECT_TRUE(folder.exists(target)) << page.toStdString() << " -> " << target.toStdString();
+            EXPECT_TRUE(folder.exists(target))
+                << page.toStdString() << " -> " << target.toStdString();
             if (page == "index.html")
                 linkedFromContents.insert(target);
         }
@@ -106,7 +104,7 @@ TEST(HelpPageFiles, EveryLinkLeadsToAPageOfTheSet)
 
 TEST_F(HelpWindowTest, UnknownContextsShowTheContents)
 {
-    for (int context : {0, -1, 1, 9999, 40002}) {
+    for (int context : { 0, -1, 1, 9999, 40002 }) {
         ShowHelpTopic(HelpFolder(), context);
         ASSERT_NE(THelpWindow::Instance(), nullptr);
         EXPECT_EQ(SourceFileName(THelpWindow::Instance()), "index.html") << context;
@@ -134,7 +132,7 @@ TEST_F(HelpWindowTest, OneWindowIsReusedForTopicsAndContents)
 TEST_F(HelpWindowTest, LinksStayInsideTheWindowWithBackAndForward)
 {
     TUrlSpy spy;
-    for (const char* scheme : {"http", "https", "file", "mailto"})
+    for (const char* scheme : { "http", "https", "file", "mailto" })
         QDesktopServices::setUrlHandler(scheme, &spy, "Open");
 
     ShowHelpIndex(HelpFolder());
@@ -155,13 +153,13 @@ TEST_F(HelpWindowTest, LinksStayInsideTheWindowWithBackAndForward)
     EXPECT_EQ(SourceFileName(window), "1048.html");
 
     // Web links, missing pages and files outside the help folder are not followed.
-    for (const char* link : {"http://example.com/", "mailto:someone@example.com", "nosuch.html",
-                             "../CMakeCache.txt", "/etc/passwd"}) {
+    for (const char* link : { "http://example.com/", "mailto:someone@example.com", "nosuch.html",
+             "../CMakeCache.txt", "/etc/passwd" }) {
         emit browser->anchorClicked(QUrl(link));
         EXPECT_EQ(SourceFileName(window), "1048.html") << link;
     }
     EXPECT_EQ(spy.Opened, 0);
-    for (const char* scheme : {"http", "https", "file", "mailto"})
+    for (const char* scheme : { "http", "https", "file", "mailto" })
         QDesktopServices::unsetUrlHandler(scheme);
 }
 
@@ -170,7 +168,8 @@ TEST_F(HelpWindowTest, MissingHelpFolderSaysSoInsteadOfShowingNothing)
     QTemporaryDir empty;
     ShowHelpTopic(empty.path(), 1073);
     ASSERT_NE(THelpWindow::Instance(), nullptr);
-    EXPECT_TRUE(THelpWindow::Instance()->Browser()->toPlainText().contains("Help is not available"));
+    EXPECT_TRUE(
+        THelpWindow::Instance()->Browser()->toPlainText().contains("Help is not available"));
     // The pages come back once the window is pointed at a folder that has them.
     ShowHelpTopic(HelpFolder(), 1073);
     EXPECT_EQ(SourceFileName(THelpWindow::Instance()), "1073.html");
@@ -291,7 +290,8 @@ protected:
     }
     void RightClick(QWidget* w)
     {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(w, &event);
     }
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const AnsiString& Caption, std::vector<AnsiString>* Log = nullptr)
+TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const AnsiString& Caption,
+    std::vector<AnsiString>* Log = nullptr)
 {
     auto* item = new TMenuItem(Owner);
     item->SetCaption(Caption);
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override { TPopupMenu::SetPopupHandler(nullptr); }
 
-    TComponent Form{nullptr};
+    TComponent Form { nullptr };
     TPopupMenu* Menu = nullptr;
     TMenuItem* Paste = nullptr;
     std::vector<AnsiString> Log;
@@ -61,7 +62,7 @@ TEST_F(Menus, ItemsAreFoundAndClickedByCaption)
     FindItemByCaption(*Menu, "Align Left")->Click();
     Paste->SetEnabled(false);
     Paste->Click();
-    EXPECT_EQ(Log, (std::vector<AnsiString>{"Align &Left"})) << "a disabled item does not run";
+    EXPECT_EQ(Log, (std::vector<AnsiString> { "Align &Left" })) << "a disabled item does not run";
     EXPECT_TRUE(Menu->Items()->Items(1)->IsLine());
 }
 
@@ -85,7 +86,7 @@ TEST_F(Menus, PopupRaisesOnPopupAndRunsThePickedItemFromTheQueue)
     Menu->Popup(120, 340);
     EXPECT_TRUE(Log.empty()) << "the click runs after the caller returns";
     Application->ProcessMessages();
-    EXPECT_EQ(Log, (std::vector<AnsiString>{"Bring To Front"}));
+    EXPECT_EQ(Log, (std::vector<AnsiString> { "Bring To Front" }));
     EXPECT_EQ(Menu->PopupPoint(), TPoint(120, 340));
 
     pick = Paste; // disabled by OnPopup
@@ -104,7 +105,7 @@ TEST_F(Menus, RadioItemsOfAGroupExcludeEachOtherAndDeleteFreesItems)
     TMenuItem* r1 = AddItem(&Form, root, "Horizontal");
     TMenuItem* r2 = AddItem(&Form, root, "Vertical");
     TMenuItem* other = AddItem(&Form, root, "Other group");
-    for (TMenuItem* r : {r1, r2, other})
+    for (TMenuItem* r : { r1, r2, other })
         r->SetRadioItem(true);
     other->SetGroupIndex(2);
     r1->SetChecked(true);
@@ -144,7 +145,7 @@ TEST_F(Menus, AdapterBuildsQtMenusThatFollowTheModel)
     ASSERT_NE(actions[3]->menu(), nullptr);
     EXPECT_EQ(actions[3]->menu()->actions().size(), 2);
     actions[3]->menu()->actions()[0]->trigger();
-    EXPECT_EQ(Log, (std::vector<AnsiString>{"Align &Left"}));
+    EXPECT_EQ(Log, (std::vector<AnsiString> { "Align &Left" }));
 
     TMainMenu main(&Form);
     TMenuItem* file = AddItem(&Form, main.Items(), "&File");

@@ -25,12 +25,12 @@ struct BoxCase {
     TRect box;
 };
 
-class RegionSymmetry : public ::testing::TestWithParam<BoxCase> {};
+class RegionSymmetry : public ::testing::TestWithParam<BoxCase> { };
 
 TEST_P(RegionSymmetry, EllipseAndRoundRectAreMirrorSymmetricAndHalfOpen)
 {
     const TRect b = GetParam().box;
-    for (const TRegion& r : {TRegion::Ellipse(b), TRegion::RoundRect(b, 9, 7)}) {
+    for (const TRegion& r : { TRegion::Ellipse(b), TRegion::RoundRect(b, 9, 7) }) {
         ASSERT_FALSE(r.IsEmpty());
         // Right and bottom edges, and one more pixel, are excluded.
         EXPECT_EQ(r.BoundingRect(), TRect(b.Left, b.Top, b.Right - 1, b.Bottom - 1));
@@ -45,10 +45,10 @@ TEST_P(RegionSymmetry, EllipseAndRoundRectAreMirrorSymmetricAndHalfOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(RegionBoxes, RegionSymmetry,
-                         ::testing::Values(BoxCase{"square10", {0, 0, 10, 10}}, BoxCase{"odd11", {0, 0, 11, 11}},
-                                           BoxCase{"wide", {3, 5, 40, 17}}, BoxCase{"tall", {-4, -9, 9, 30}},
-                                           BoxCase{"tiny", {0, 0, 4, 4}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(BoxCase { "square10", { 0, 0, 10, 10 } },
+        BoxCase { "odd11", { 0, 0, 11, 11 } }, BoxCase { "wide", { 3, 5, 40, 17 } },
+        BoxCase { "tall", { -4, -9, 9, 30 } }, BoxCase { "tiny", { 0, 0, 4, 4 } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Region, EllipticRegionOfTenCoversZeroToEight)
 {
@@ -63,22 +63,24 @@ TEST(Region, EllipticRegionOfTenCoversZeroToEight)
 
 TEST(Region, SmallEllipseMasks)
 {
-    EXPECT_EQ(Mask(TRegion::Ellipse(TRect(0, 0, 3, 3)), 3, 3), (std::vector<std::string>{"##.", "##.", "..."}));
+    EXPECT_EQ(Mask(TRegion::Ellipse(TRect(0, 0, 3, 3)), 3, 3),
+        (std::vector<std::string> { "##.", "##.", "..." }));
     EXPECT_EQ(Mask(TRegion::Ellipse(TRect(0, 0, 4, 4)), 4, 4),
-              (std::vector<std::string>{".#..", "###.", ".#..", "...."}));
+        (std::vector<std::string> { ".#..", "###.", ".#..", "...." }));
     EXPECT_EQ(Mask(TRegion::Ellipse(TRect(0, 0, 6, 6)), 6, 6),
-              (std::vector<std::string>{".###..", "#####.", "#####.", "#####.", ".###..", "......"}));
+        (std::vector<std::string> { ".###..", "#####.", "#####.", "#####.", ".###..", "......" }));
     EXPECT_EQ(Mask(TRegion::Ellipse(TRect(0, 0, 10, 10)), 9, 9),
-              (std::vector<std::string>{"...###...", "..#####..", ".#######.", "#########", "#########",
-                                        "#########", ".#######.", "..#####..", "...###..."}));
+        (std::vector<std::string> { "...###...", "..#####..", ".#######.", "#########", "#########",
+            "#########", ".#######.", "..#####..", "...###..." }));
 }
 
 TEST(Region, RoundRectCornersAndLimits)
 {
     EXPECT_EQ(Mask(TRegion::RoundRect(TRect(0, 0, 8, 6), 5, 5), 7, 5),
-              (std::vector<std::string>{".#####.", "#######", "#######", "#######", ".#####."}));
+        (std::vector<std::string> { ".#####.", "#######", "#######", "#######", ".#####." }));
     // Corner ellipses larger than the box make the ellipse itself.
-    EXPECT_EQ(TRegion::RoundRect(TRect(2, 3, 14, 12), 24, 24), TRegion::Ellipse(TRect(2, 3, 14, 12)));
+    EXPECT_EQ(
+        TRegion::RoundRect(TRect(2, 3, 14, 12), 24, 24), TRegion::Ellipse(TRect(2, 3, 14, 12)));
     // No rounding: the rectangle less its right and bottom edge.
     EXPECT_EQ(TRegion::RoundRect(TRect(0, 0, 5, 5), 0, 0), TRegion::FromRect(TRect(0, 0, 4, 4)));
     EXPECT_TRUE(TRegion::Ellipse(TRect(0, 0, 1, 5)).IsEmpty());
@@ -87,14 +89,15 @@ TEST(Region, RoundRectCornersAndLimits)
 TEST(Region, PolygonFillModes)
 {
     // A five-pointed star drawn in one stroke: its centre is inside only under winding.
-    std::vector<TPoint> star{{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    std::vector<TPoint> star { { 10, 0 }, { 16, 19 }, { 0, 7 }, { 20, 7 }, { 4, 19 } };
     TRegion winding = TRegion::Polygon(star, TFillMode::Winding);
     TRegion alternate = TRegion::Polygon(star, TFillMode::Alternate);
     EXPECT_TRUE(winding.Contains(TPoint(10, 10)));
     EXPECT_FALSE(alternate.Contains(TPoint(10, 10)));
     EXPECT_TRUE(alternate.Contains(TPoint(10, 3)));
     // Polygon regions leave the right and bottom edge out, like rectangles.
-    TRegion square = TRegion::Polygon({{0, 0}, {5, 0}, {5, 5}, {0, 5}}, TFillMode::Winding);
+    TRegion square
+        = TRegion::Polygon({ { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } }, TFillMode::Winding);
     EXPECT_EQ(square, TRegion::FromRect(TRect(0, 0, 5, 5)));
 }
 

@@ -42,10 +42,7 @@ QImage Replayed(const TPageStream& Stream, int PageNo, int Dpi)
     return img;
 }
 
-bool IsBlack(const QImage& Img, int X, int Y)
-{
-    return (Img.pixel(X, Y) & 0xFFFFFF) == 0;
-}
+bool IsBlack(const QImage& Img, int X, int Y) { return (Img.pixel(X, Y) & 0xFFFFFF) == 0; }
 
 int BlackPixels(const QImage& Img, const QRect& Area)
 {
@@ -71,7 +68,7 @@ void DrawTwoPages(TBaseReport& R)
         Rep.TextRect(Rep.CreateRect(1, 1, 2, 1.5), 1.0 - 0.03, 1.25, "Sample");
         Rep.NewPage();
         Rep.Ellipse(0.25, 0.25, 1.75, 1.0);
-        Rep.Polygon({{275, 512}, {400, 512}, {337, 600}});
+        Rep.Polygon({ { 275, 512 }, { 400, 512 }, { 337, 600 } });
     };
 }
 
@@ -90,7 +87,7 @@ TEST(ReportRecorder, RecordsInchCoordinatesExactlyAsPassedPerPage)
     ASSERT_EQ(p1.size(), 9u);
     EXPECT_EQ(p1[0].Op, TReportOp::SetPen);
     EXPECT_EQ(p1[2].Op, TReportOp::SetPen);
-    EXPECT_EQ(p1[2].Pen, (TReportPen{clRed, psDash, -3, pmCopy}));
+    EXPECT_EQ(p1[2].Pen, (TReportPen { clRed, psDash, -3, pmCopy }));
     EXPECT_EQ(p1[3].Op, TReportOp::SetBrush);
     EXPECT_EQ(p1[3].Brush.Style, bsClear);
 
@@ -119,11 +116,11 @@ TEST(ReportRecorder, RecordsInchCoordinatesExactlyAsPassedPerPage)
 
     const auto& p2 = s.Pages[1].Calls;
     ASSERT_EQ(p2.size(), 4u);
-    EXPECT_EQ(p2[0].Pen, (TReportPen{clRed, psDash, -3, pmCopy}));
+    EXPECT_EQ(p2[0].Pen, (TReportPen { clRed, psDash, -3, pmCopy }));
     EXPECT_EQ(p2[2].Op, TReportOp::Ellipse);
     EXPECT_EQ(p2[2].X2, 1.75);
     EXPECT_EQ(p2[3].Op, TReportOp::Polygon);
-    EXPECT_EQ(p2[3].Points, (std::vector<TPoint>{{275, 512}, {400, 512}, {337, 600}}));
+    EXPECT_EQ(p2[3].Points, (std::vector<TPoint> { { 275, 512 }, { 400, 512 }, { 337, 600 } }));
 }
 
 TEST(ReportRun, DrawingOutsideARunRaisesAndAfterAbortIsDropped)
@@ -229,10 +226,10 @@ TEST(ReportConversions, InchesToPrinterPixelsFromThePrintableCorner)
         int Width;
         int Pixels;
     } rows[] = {
-        {"zeroIsOnePixel", 0, 1},
-        {"pixels", 4, 4},
-        {"oneHundredth", -1, 6},
-        {"tenHundredths", -10, 60},
+        { "zeroIsOnePixel", 0, 1 },
+        { "pixels", 4, 4 },
+        { "oneHundredth", -1, 6 },
+        { "tenHundredths", -10, 60 },
     };
     for (const Row& r : rows)
         EXPECT_EQ(rec.PenWidthPixels(r.Width), r.Pixels) << r.Case;
@@ -255,7 +252,7 @@ TEST(ReportConversions, PaperAndOrientationSetThePageSize)
 TEST(ReportFontMetrics, LineHeightAndTextWidthScaleWithTheResolution)
 {
     TPageRecorder lo(Device(96)), hi(Device(600));
-    for (TBaseReport* r : {static_cast<TBaseReport*>(&lo), static_cast<TBaseReport*>(&hi)}) {
+    for (TBaseReport* r : { static_cast<TBaseReport*>(&lo), static_cast<TBaseReport*>(&hi) }) {
         r->SetFont("Arial", 10);
         r->UpdateLineHeight();
     }
@@ -286,7 +283,7 @@ TEST(PageStream, BytesRoundTripAndRejectBrokenInput)
         R.PrintImageRect(2, 2, 3, 3, tile);
         R.StretchDraw(TRect(0, 0, 100, 50), picture);
         R.CreateRoundRectRgn(0.1, 0.2, 0.3, 0.4, 0.05, 0.06);
-        R.CreatePolygonRgn({{1, 2}, {3, 4}, {5, 0}});
+        R.CreatePolygonRgn({ { 1, 2 }, { 3, 4 }, { 5, 0 } });
         R.SelectRgn();
         R.FillRect(TRect(-5, 0, 7, 9));
         R.RemoveClip();
@@ -319,13 +316,13 @@ TEST(PageStream, BytesRoundTripAndRejectBrokenInput)
     // The tile is stored once although three calls use it.
     EXPECT_EQ(bytes.count("IHDR"), 1);
 
-    for (int cut : {0, 3, 10, int(bytes.size() / 2), int(bytes.size() - 1)})
+    for (int cut : { 0, 3, 10, int(bytes.size() / 2), int(bytes.size() - 1) })
         EXPECT_THROW(TPageStream::LoadFromBytes(bytes.left(cut)), EReadError) << cut;
     QByteArray badMagic = bytes;
     badMagic[0] = 'X';
     EXPECT_THROW(TPageStream::LoadFromBytes(badMagic), EReadError);
     // A page count far beyond the bytes that follow is refused before anything is allocated.
-    QByteArray empty = TPageStream{}.SaveToBytes();
+    QByteArray empty = TPageStream {}.SaveToBytes();
     QByteArray huge = empty.left(empty.size() - 4) + QByteArray("\xFF\xFF\xFF\x7F", 4);
     EXPECT_THROW(TPageStream::LoadFromBytes(huge), EReadError);
     EXPECT_THROW(TPageStream::LoadFromBytes(bytes + "x"), EReadError);
@@ -403,7 +400,7 @@ TEST(PageReplay, SameImageAsTheImageBackEnd)
         R.SetBrush(clRed, bsSolid, nullptr);
         R.Ellipse(0.5, 0.5, 1.5, 1.0);
         R.RoundRect(2, 0.5, 3, 1.5, 0.2, 0.2);
-        R.Polygon({{10, 200}, {80, 150}, {120, 260}});
+        R.Polygon({ { 10, 200 }, { 80, 150 }, { 120, 260 } });
         R.CreateEllipticRgn(0.2, 1.6, 1.2, 2.4);
         R.SelectRgn();
         R.SetBrush(clBlue, bsSolid, nullptr);
@@ -474,7 +471,7 @@ TEST(PageReplay, RotatedTextStartsAtItsOriginAndTurnsUp)
 TEST(Printers, FakeProviderRecordsJobsAndTheSystemProviderListsThePdfPrinter)
 {
     auto fake = std::make_unique<TFakePrinterProvider>();
-    fake->Names = {"Office", "Label Writer"};
+    fake->Names = { "Office", "Label Writer" };
     fake->Default = "Label Writer";
     TFakePrinterProvider* f = fake.get();
     SetPrinterProvider(std::move(fake));

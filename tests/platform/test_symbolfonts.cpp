@@ -26,18 +26,18 @@ struct TSymbolCase {
 // Wingdings is installed with 48 glyphs of its own (0x47 among them, 0x4A and 0x5B not);
 // the other four are not installed at all.
 constexpr TSymbolCase kCases[] = {
-    {"Wingdings", 0x47, TDraws::Own, 0},
-    {"Wingdings", 0x4A, TDraws::Fallback, 0x263A},
-    {"wingdings", 0x5B, TDraws::Fallback, 0x262F},
-    {"Wingdings", 0xFF, TDraws::Nothing, 0},
-    {"Wingdings 2", 0x41, TDraws::Fallback, 0x1F59B},
-    {"Wingdings 2", 0xFA, TDraws::Nothing, 0},
-    {"Wingdings 3", 0x61, TDraws::Fallback, 0x1F8A7},
-    {"WINGDINGS 3", 0xF5, TDraws::Nothing, 0},
-    {"Webdings", 0x41, TDraws::Fallback, 0x1F3D7},
-    {"Webdings", 0x7F, TDraws::Nothing, 0},
-    {"Symbol", 0x61, TDraws::Fallback, 0x03B1},
-    {"Symbol", 0x80, TDraws::Nothing, 0},
+    { "Wingdings", 0x47, TDraws::Own, 0 },
+    { "Wingdings", 0x4A, TDraws::Fallback, 0x263A },
+    { "wingdings", 0x5B, TDraws::Fallback, 0x262F },
+    { "Wingdings", 0xFF, TDraws::Nothing, 0 },
+    { "Wingdings 2", 0x41, TDraws::Fallback, 0x1F59B },
+    { "Wingdings 2", 0xFA, TDraws::Nothing, 0 },
+    { "Wingdings 3", 0x61, TDraws::Fallback, 0x1F8A7 },
+    { "WINGDINGS 3", 0xF5, TDraws::Nothing, 0 },
+    { "Webdings", 0x41, TDraws::Fallback, 0x1F3D7 },
+    { "Webdings", 0x7F, TDraws::Nothing, 0 },
+    { "Symbol", 0x61, TDraws::Fallback, 0x03B1 },
+    { "Symbol", 0x80, TDraws::Nothing, 0 },
 };
 
 constexpr int kSize = 48;
@@ -77,7 +77,7 @@ QImage Direct(const char* FontName, const char* Family, const QString& Text)
     QFont f = c.Font()->ToQFont(false);
     int ascent = QFontMetrics(f).ascent();
     if (Family)
-        f.setFamilies({QString::fromLatin1(Family)});
+        f.setFamilies({ QString::fromLatin1(Family) });
     QPainter p(&img);
     p.setFont(f);
     p.setPen(Qt::black);

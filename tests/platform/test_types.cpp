@@ -71,7 +71,10 @@ TEST(Ansi, Windows1252RoundTrip)
 TEST(Ansi, UnmappableCharactersBecomeQuestionMarks)
 {
     bool lossy = false;
-    EXPECT_EQ(QStringToAnsi(QString::fromUtf8("a\xE2\x98\x83" "b\xF0\x9F\x98\x80"), &lossy), "a?b?");
+    EXPECT_EQ(QStringToAnsi(QString::fromUtf8("a\xE2\x98\x83"
+                                              "b\xF0\x9F\x98\x80"),
+                  &lossy),
+        "a?b?");
     EXPECT_TRUE(lossy);
 }
 

@@ -13,10 +13,7 @@ namespace {
 
 class TextKindsPrint : public PrintFixture {
 protected:
-    void SetUp() override
-    {
-        PrintFixture::SetUp();
-    }
+    void SetUp() override { PrintFixture::SetUp(); }
 
     TGCounterLabel* AddCounter(
         int32_t Start, int32_t Repeat, const AnsiString& Before = "", const AnsiString& After = "")

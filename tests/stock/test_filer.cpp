@@ -50,17 +50,24 @@ public:
         using T = TFilerTestObject;
         static const TPropertyTable table
             = TPropertyBuilder<TFilerTestObject, TControl>(ControlProperties())
-                  .Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
-                      [](const T& o) { return o.Alignment; }, [](T& o, int v) { o.Alignment = v; }, 0)
-                  .Float("Angle", [](const T& o) { return o.Angle; },
+                  .Enum(
+                      "Alignment", { "taLeftJustify", "taRightJustify", "taCenter" },
+                      [](const T& o) { return o.Alignment; }, [](T& o, int v) { o.Alignment = v; },
+                      0)
+                  .Float(
+                      "Angle", [](const T& o) { return o.Angle; },
                       [](T& o, Extended v) { o.Angle = v; }, 0.0L)
-                  .String("Caption", [](const T& o) { return o.Caption; },
+                  .String(
+                      "Caption", [](const T& o) { return o.Caption; },
                       [](T& o, const AnsiString& v) { o.Caption = v; })
-                  .Nested("Font", [](T& o) { return o.Font(); }, FontProperties())
+                  .Nested(
+                      "Font", [](T& o) { return o.Font(); }, FontProperties())
                   .Stored([](const T& o) { return !o.ParentFont(); })
-                  .Boolean("Transparent", [](const T& o) { return o.Transparent; },
+                  .Boolean(
+                      "Transparent", [](const T& o) { return o.Transparent; },
                       [](T& o, bool v) { o.Transparent = v; }, false)
-                  .Color("BackColor", [](const T& o) { return o.BackColor; },
+                  .Color(
+                      "BackColor", [](const T& o) { return o.BackColor; },
                       [](T& o, TColor v) { o.BackColor = v; }, clWhite)
                   .Table();
         return table;
@@ -282,19 +289,31 @@ struct BadRecord {
 TEST_F(FilerTest, ReadingErrorsCarryThePlatformMessagesAndLeaveNothingBehind)
 {
     const BadRecord rows[] = {
-        { "unknown property", [](Bytes& x) { x.str("Colour").b({ 0x02, 1 }); },
+        { "unknown property",
+            [](Bytes& x) {
+                x.str("Colour").b({ 0x02, 1 });
+            },
             "Property Colour does not exist" },
         { "string for an integer", [](Bytes& x) { x.str("Left").string("3"); },
             "Invalid property value for Left" },
-        { "integer for an enumeration", [](Bytes& x) { x.str("Alignment").b({ 0x02, 1 }); },
+        { "integer for an enumeration",
+            [](Bytes& x) {
+                x.str("Alignment").b({ 0x02, 1 });
+            },
             "Invalid property value for Alignment" },
         { "unknown colour name", [](Bytes& x) { x.str("BackColor").ident("clPink"); },
             "Invalid property value for BackColor" },
         { "unknown cursor name", [](Bytes& x) { x.str("Cursor").ident("crPencil"); },
             "Invalid property value for Cursor" },
-        { "event given a number", [](Bytes& x) { x.str("OnClick").b({ 0x02, 1 }); },
+        { "event given a number",
+            [](Bytes& x) {
+                x.str("OnClick").b({ 0x02, 1 });
+            },
             "Property OnClick does not exist" },
-        { "unknown nested property", [](Bytes& x) { x.str("Font.Shape").b({ 0x02, 1 }); },
+        { "unknown nested property",
+            [](Bytes& x) {
+                x.str("Font.Shape").b({ 0x02, 1 });
+            },
             "Property Font.Shape does not exist" },
     };
     Add(0, 0, 50, 15); // already on the panel, must survive
@@ -369,7 +388,8 @@ TEST_F(FilerTest, AbsurdSizesAreDamagedFiles)
         if (ok) {
             EXPECT_NO_THROW(TGLabelObjectFiler().ReadDesignFrom(r, Form.get(), Panel, layout));
         } else {
-            EXPECT_THROW(TGLabelObjectFiler().ReadDesignFrom(r, Form.get(), Panel, layout), EReadError);
+            EXPECT_THROW(
+                TGLabelObjectFiler().ReadDesignFrom(r, Form.get(), Panel, layout), EReadError);
         }
     }
     EXPECT_EQ(Objects().size(), 1u);
@@ -391,7 +411,8 @@ TEST_F(FilerTest, PastedObjectsTakeTheNextFreeNamesAndSitFifteenPixelsOffEachTim
     Add(0, 0, 20, 15); // Component1
     Bytes x;
     x.b({ 0x01 });
-    for (const Bytes& r : { PlainRecord("Zed", 10, 20, 30, 15), PlainRecord("Component0", 40, 50, 30, 15) })
+    for (const Bytes& r :
+        { PlainRecord("Zed", 10, 20, 30, 15), PlainRecord("Component0", 40, 50, 30, 15) })
         x.v.insert(x.v.end(), r.v.begin(), r.v.end());
     x.b({ 0x00 });
     WriteFileBytes(Dir.filePath("Clipbrd.tmp"), x.v);
@@ -400,7 +421,8 @@ TEST_F(FilerTest, PastedObjectsTakeTheNextFreeNamesAndSitFifteenPixelsOffEachTim
     TGLabelObjectFiler().PasteObjects(Form.get(), Panel, PathOf("Clipbrd.tmp"));
     auto objs = Objects();
     ASSERT_EQ(objs.size(), 6u);
-    const char* names[] = { "Component0", "Component1", "Component2", "Component3", "Component4", "Component5" };
+    const char* names[]
+        = { "Component0", "Component1", "Component2", "Component3", "Component4", "Component5" };
     for (size_t i = 0; i < objs.size(); ++i)
         EXPECT_EQ(objs[i]->Name(), names[i]);
     for (size_t i : { 2u, 4u })
@@ -435,7 +457,8 @@ TEST_F(FilerTest, SelectionAndSingleObjectClipboardFiles)
     TGLabelObjectFiler().WriteSelection(h, clip);
     Bytes sel;
     sel.b({ 0x01 });
-    for (const Bytes& r : { PlainRecord("Component1", 3, 4, 20, 15), PlainRecord("Component0", 1, 2, 20, 15) })
+    for (const Bytes& r :
+        { PlainRecord("Component1", 3, 4, 20, 15), PlainRecord("Component0", 1, 2, 20, 15) })
         sel.v.insert(sel.v.end(), r.v.begin(), r.v.end());
     sel.b({ 0x00 });
     EXPECT_EQ(ReadFileBytes(Dir.filePath("Clipbrd.tmp")), sel.v);
@@ -463,7 +486,8 @@ TEST_F(FilerTest, FailingSaveKeepsThePreviousFile)
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1); // no temporary left
     delete stranger;
 
-    EXPECT_THROW(TGLabelObjectFiler().WriteDesign(Panel, PathOf("no/such/dir.mq"), DefaultLabelLayout()),
+    EXPECT_THROW(
+        TGLabelObjectFiler().WriteDesign(Panel, PathOf("no/such/dir.mq"), DefaultLabelLayout()),
         EFCreateError);
 }
 
@@ -532,8 +556,12 @@ TEST_F(FilerTest, TextLabelWritesEveryChangedPropertyInDeclarationOrder)
     x.str("Transparent").b({ 0x09 });
     x.str("BackColor").ident("clYellow");
     x.b({ 0x00, 0x00, 0x00 });
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())).toHex(' ').toStdString(),
-        QByteArray(reinterpret_cast<const char*>(x.v.data()), qsizetype(x.v.size())).toHex(' ').toStdString());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()))
+                  .toHex(' ')
+                  .toStdString(),
+        QByteArray(reinterpret_cast<const char*>(x.v.data()), qsizetype(x.v.size()))
+            .toHex(' ')
+            .toStdString());
 
     // Unturned (reading Angle would reset the alignment), a copy read back writes the same bytes.
     l->SetAngle(0);

@@ -43,13 +43,14 @@ TEST(LabelLayout, GutterShiftsTheSecondHalf)
         int index, count;
         double gutter, expected;
     } rows[] = {
-        {0, 3, 0.5, 0.0}, {1, 3, 0.5, 0.5}, {2, 3, 0.5, 0.5}, // 3 across: columns 2 and 3
-        {1, 4, 0.5, 0.0}, {2, 4, 0.5, 0.5}, {3, 4, 0.5, 0.5}, // 4 across: columns 3 and 4
-        {2, 4, 0.0, 0.0}, {2, 4, -1.0, 0.0},                  // no gutter, negative ignored
-        {0, 1, 0.5, 0.5},                                     // one column: 1 > 0
+        { 0, 3, 0.5, 0.0 }, { 1, 3, 0.5, 0.5 }, { 2, 3, 0.5, 0.5 }, // 3 across: columns 2 and 3
+        { 1, 4, 0.5, 0.0 }, { 2, 4, 0.5, 0.5 }, { 3, 4, 0.5, 0.5 }, // 4 across: columns 3 and 4
+        { 2, 4, 0.0, 0.0 }, { 2, 4, -1.0, 0.0 }, // no gutter, negative ignored
+        { 0, 1, 0.5, 0.5 }, // one column: 1 > 0
     };
     for (const auto& r : rows)
-        EXPECT_EQ(GutterOffset(r.index, r.count, r.gutter), r.expected) << r.index << "/" << r.count;
+        EXPECT_EQ(GutterOffset(r.index, r.count, r.gutter), r.expected)
+            << r.index << "/" << r.count;
 }
 
 TEST(LabelLayout, OnlyExactUserDefinedGetsTheUserCaption)
@@ -113,7 +114,7 @@ TEST(LayoutList, MeasuresAcceptIntegerTagsAndLongStringsAreCut)
     // Replace the 11-byte float 2.0 (after the name) by the integer tag 02 02.
     size_t at = 1 + 2 + 18;
     out.erase(out.begin() + at, out.begin() + at + 11);
-    out.insert(out.begin() + at, {0x02, 0x02});
+    out.insert(out.begin() + at, { 0x02, 0x02 });
     TValueReader R(out);
     EXPECT_EQ(ReadLayoutList(R).LabelHeight, 2.0);
 }
@@ -123,8 +124,8 @@ TEST(LayoutList, AbsurdSheetCountsAreReadingErrors)
     struct Row {
         int across, down;
         bool ok;
-    } rows[] = {{3, 10, true}, {0, 10, false}, {3, 0, false}, {-1, 5, false}, {40, 25, true}, {41, 25, false},
-        {100000, 100000, false}};
+    } rows[] = { { 3, 10, true }, { 0, 10, false }, { 3, 0, false }, { -1, 5, false },
+        { 40, 25, true }, { 41, 25, false }, { 100000, 100000, false } };
     for (const auto& r : rows) {
         TLabelLayout L = DefaultLabelLayout();
         L.NumberAcross = r.across;

@@ -56,7 +56,8 @@ TEST_F(Prefs, WindowStateRules)
         TFormPos stored;
     };
     const Row rows[] = {
-        { "minimised is stored as normal, centred", TFormShowState::Minimized, { 0, 610, 450, 0, 0, true } },
+        { "minimised is stored as normal, centred", TFormShowState::Minimized,
+            { 0, 610, 450, 0, 0, true } },
         { "maximised", TFormShowState::Maximized, { 2, 800, 600, 10, 20, false } },
         { "normal", TFormShowState::Normal, { 0, 800, 600, 10, 20, false } },
     };

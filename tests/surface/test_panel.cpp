@@ -62,10 +62,7 @@ TTestObject* AddObject(TGMarquetelPanel* Panel, TComponent* Owner, int L, int T,
     return obj;
 }
 
-QRgb Px(TGBasePanel* P, int X, int Y)
-{
-    return P->Store()->pixel(X, Y) & 0xFFFFFF;
-}
+QRgb Px(TGBasePanel* P, int X, int Y) { return P->Store()->pixel(X, Y) & 0xFFFFFF; }
 
 constexpr QRgb White = 0xFFFFFF;
 constexpr QRgb Black = 0x000000;
@@ -90,13 +87,13 @@ protected:
         Panel = new TGMarquetelPanel(Owner.get());
         Panel->SetBounds(0, 0, 254, 96);
         Panel->LabelChangedEvent = [this](TComponent*) { ++Changes; };
-        TGMarquetelPanel::RegisterObjectKind(
-            psRectangle, {[](TGMarquetelPanel&, TComponent* O) {
-                              auto* obj = new TTestObject(O);
-                              obj->Loaded();
-                              return static_cast<TGGraphicControl*>(obj);
-                          },
-                          [this](TGGraphicControl* Obj) { AfterPlaced.push_back(Obj); }});
+        TGMarquetelPanel::RegisterObjectKind(psRectangle,
+            { [](TGMarquetelPanel&, TComponent* O) {
+                 auto* obj = new TTestObject(O);
+                 obj->Loaded();
+                 return static_cast<TGGraphicControl*>(obj);
+             },
+                [this](TGGraphicControl* Obj) { AfterPlaced.push_back(Obj); } });
         std::remove(Panel->ClipboardFile().c_str());
     }
     void TearDown() override { Owner.reset(); }
@@ -180,7 +177,7 @@ protected:
 
 // ---- Painting
 
-class PanelOutline : public PanelTest, public ::testing::WithParamInterface<TLabelShapeType> {};
+class PanelOutline : public PanelTest, public ::testing::WithParamInterface<TLabelShapeType> { };
 
 TEST_P(PanelOutline, MatchesTheCanvasShapeAndLeavesCornersOfRoundShapesWhite)
 {
@@ -191,9 +188,15 @@ TEST_P(PanelOutline, MatchesTheCanvasShapeAndLeavesCornersOfRoundShapesWhite)
 
     TCanvas ref(100, 60);
     switch (GetParam()) {
-    case lsRectangle: ref.Rectangle(0, 0, 100, 60); break;
-    case lsRoundRect: ref.RoundRect(0, 0, 100, 60, 24, 24); break;
-    case lsEllipse: ref.Ellipse(0, 0, 100, 60); break;
+    case lsRectangle:
+        ref.Rectangle(0, 0, 100, 60);
+        break;
+    case lsRoundRect:
+        ref.RoundRect(0, 0, 100, 60, 24, 24);
+        break;
+    case lsEllipse:
+        ref.Ellipse(0, 0, 100, 60);
+        break;
     }
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 100; ++x)
@@ -204,7 +207,8 @@ TEST_P(PanelOutline, MatchesTheCanvasShapeAndLeavesCornersOfRoundShapesWhite)
     EXPECT_EQ(Px(Panel, 99, 59), GetParam() == lsRectangle ? Black : White);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PanelOutline, ::testing::Values(lsRectangle, lsRoundRect, lsEllipse));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PanelOutline, ::testing::Values(lsRectangle, lsRoundRect, lsEllipse));
 
 TEST_F(PanelTest, GridDotsLieOnTheFourPixelLatticeInsideTheEllipseOnly)
 {
@@ -379,16 +383,17 @@ TEST_F(PanelTest, RemoveObjectsOutsideFreesObjectsPastTheLimits)
         bool Kept;
     };
     const std::vector<Row> rows = {
-        {Bounds(10, 87, 20, 15), false}, // Top > 96 - 10
-        {Bounds(10, 86, 20, 15), true},
-        {Bounds(10, 10, 0, 15), false}, // no width
-        {Bounds(10, 10, 20, 0), false},
-        {Bounds(245, 10, 20, 15), false}, // Left > 254 - 10
-        {Bounds(244, 10, 20, 15), true},
+        { Bounds(10, 87, 20, 15), false }, // Top > 96 - 10
+        { Bounds(10, 86, 20, 15), true },
+        { Bounds(10, 10, 0, 15), false }, // no width
+        { Bounds(10, 10, 20, 0), false },
+        { Bounds(245, 10, 20, 15), false }, // Left > 254 - 10
+        { Bounds(244, 10, 20, 15), true },
     };
     std::vector<TTestObject*> objs;
     for (const Row& r : rows)
-        objs.push_back(AddObject(Panel, Owner.get(), r.Bounds.Left, r.Bounds.Top, r.Bounds.Width(), r.Bounds.Height()));
+        objs.push_back(AddObject(
+            Panel, Owner.get(), r.Bounds.Left, r.Bounds.Top, r.Bounds.Width(), r.Bounds.Height()));
     Panel->SelectionHandle()->Select(objs[1]);
     Panel->RemoveObjectsOutside();
     EXPECT_FALSE(Panel->SelectionHandle()->HasSelection());
@@ -451,7 +456,7 @@ TEST_F(PanelTest, ClickWithAToolCreatesANamedDefaultSizeObjectAndRaisesTheDrop)
     EXPECT_EQ(obj->BoundsRect(), Bounds(30, 40, 50, 15));
     EXPECT_EQ(obj->Name(), "Special1");
     EXPECT_TRUE(obj->Visible());
-    EXPECT_EQ(AfterPlaced, std::vector<TGGraphicControl*>{obj});
+    EXPECT_EQ(AfterPlaced, std::vector<TGGraphicControl*> { obj });
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0], TRect(30, 40, 30, 40));
     EXPECT_EQ(Panel->PanelState(), psPointing);
@@ -471,10 +476,11 @@ TEST_F(PanelTest, BandRulesGiveTheObjectSize)
         TRect Expected;
     };
     const std::vector<Row> rows = {
-        {"reversed drag normalised, both too small", {100, 100}, {80, 90}, Bounds(80, 90, 50, 15)},
-        {"wide enough, too low", {10, 10}, {40, 22}, Bounds(10, 10, 30, 15)},
-        {"too narrow, high enough", {10, 10}, {20, 60}, Bounds(10, 10, 50, 50)},
-        {"both large enough", {10, 10}, {110, 40}, Bounds(10, 10, 100, 30)},
+        { "reversed drag normalised, both too small", { 100, 100 }, { 80, 90 },
+            Bounds(80, 90, 50, 15) },
+        { "wide enough, too low", { 10, 10 }, { 40, 22 }, Bounds(10, 10, 30, 15) },
+        { "too narrow, high enough", { 10, 10 }, { 20, 60 }, Bounds(10, 10, 50, 50) },
+        { "both large enough", { 10, 10 }, { 110, 40 }, Bounds(10, 10, 100, 30) },
     };
     Panel->SetBounds(0, 0, 254, 200);
     Panel->SetPanelState(psRectangle);
@@ -490,7 +496,7 @@ TEST_F(PanelTest, StatesWithoutAKindCreateNothing)
 {
     int drops = 0;
     Panel->DroppedObjectEvent = [&](TComponent*, const TRect&) { ++drops; };
-    for (TLPanelState s : {psEllipse, psLabel}) {
+    for (TLPanelState s : { psEllipse, psLabel }) {
         TGMarquetelPanel::RegisterObjectKind(s, {});
         Panel->SetPanelState(s);
         Drag(TPoint(30, 40), TPoint(90, 70));
@@ -568,7 +574,7 @@ TEST_F(PanelTest, ShiftBandTogglesTheObjectsItTouches)
     TTestObject* c = AddObject(Panel, Owner.get(), 70, 10, 20, 20);
     TTestObject* d = AddObject(Panel, Owner.get(), 150, 60, 20, 20);
     TGHandle* h = Panel->SelectionHandle();
-    for (auto* o : {a, b, d})
+    for (auto* o : { a, b, d })
         h->Select(o);
     Keys = TShiftState(ssShift);
     Panel->SelectInRect(TRect(25, 25, 75, 40));
@@ -751,21 +757,21 @@ TEST_F(PanelTest, PanelMenuHasItsCaptionsInOrder)
     TMenuItem* root = Panel->PanelMenu()->Items();
     for (int i = 0; i < root->Count(); ++i)
         captions.push_back(root->Items(i)->Caption());
-    const std::vector<AnsiString> expected = {
-        "Bring To Front", "Send To Back", "-", "Cut", "Copy", "Paste", "-", "Delete", "-",
-        "Align Left", "Align Right", "Align Tops", "Align Bottoms", "-", "Center Vertically",
-        "Center Horizontally", "-", "Lock All", "Unlock All", "-", "Mark All Selectable",
-        "Mark All Unselectable", "Select All", "-", "Font"};
+    const std::vector<AnsiString> expected = { "Bring To Front", "Send To Back", "-", "Cut", "Copy",
+        "Paste", "-", "Delete", "-", "Align Left", "Align Right", "Align Tops", "Align Bottoms",
+        "-", "Center Vertically", "Center Horizontally", "-", "Lock All", "Unlock All", "-",
+        "Mark All Selectable", "Mark All Unselectable", "Select All", "-", "Font" };
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(Panel->SelectionHandle()->PanelMenu(), Panel->PanelMenu());
 }
 
 TEST_F(PanelTest, UpdatePanelMenuEnablesBySelectionClipboardAndChildren)
 {
-    const std::vector<AnsiString> bySelection = {
-        "Bring To Front", "Send To Back", "Cut", "Copy", "Delete", "Align Left", "Align Right",
-        "Align Tops", "Align Bottoms", "Center Vertically", "Center Horizontally", "Font"};
-    auto enabled = [&](const AnsiString& c) { return FindItemByCaption(*Panel->PanelMenu(), c)->Enabled(); };
+    const std::vector<AnsiString> bySelection
+        = { "Bring To Front", "Send To Back", "Cut", "Copy", "Delete", "Align Left", "Align Right",
+              "Align Tops", "Align Bottoms", "Center Vertically", "Center Horizontally", "Font" };
+    auto enabled
+        = [&](const AnsiString& c) { return FindItemByCaption(*Panel->PanelMenu(), c)->Enabled(); };
     Panel->UpdatePanelMenu(nullptr);
     for (const auto& c : bySelection)
         EXPECT_FALSE(enabled(c)) << c;
@@ -892,7 +898,7 @@ TEST_F(PanelTest, ObjectMenuDeleteFreesTheObjectItWasOpenedOn)
     Panel->DblClickAt(mbLeft, TShiftState(), TPoint(110, 35));
     Application->ProcessMessages();
     ASSERT_FALSE(Popups.empty());
-    EXPECT_EQ(ObjectBounds(), std::vector<TRect>{Bounds(10, 5, 50, 20)});
+    EXPECT_EQ(ObjectBounds(), std::vector<TRect> { Bounds(10, 5, 50, 20) });
     // The press of the double-click had selected b alone, so the selection is empty now.
     EXPECT_FALSE(Panel->SelectionHandle()->HasSelection());
     EXPECT_GT(Changes, 0);
@@ -912,7 +918,8 @@ TEST_F(PanelTest, CtrlVReachingThePanelTwicePastesOnceAndAgainAfterASecond)
         Now += 1001;
     }
     EXPECT_EQ(Pasted, 2);
-    std::vector<TRect> expected = {Bounds(10, 5, 50, 20), Bounds(25, 20, 50, 20), Bounds(25, 20, 50, 20)};
+    std::vector<TRect> expected
+        = { Bounds(10, 5, 50, 20), Bounds(25, 20, 50, 20), Bounds(25, 20, 50, 20) };
     EXPECT_EQ(ObjectBounds(), expected);
     // Pasted objects get the panel's handlers and zoom but are not selected.
     EXPECT_EQ(Panel->SelectionHandle()->SelectedCount(), 1);
@@ -934,9 +941,9 @@ TEST_F(PanelTest, CopyThenCutOfAnotherSelectionThenPasteBringsTheCutObjects)
     h->Select(b);
     Panel->ClipboardCommand(ccCut);
     Panel->ClipboardCommand(ccCut); // the second arrival of the same press finds nothing selected
-    EXPECT_EQ(ObjectBounds(), std::vector<TRect>{Bounds(10, 5, 50, 20)});
+    EXPECT_EQ(ObjectBounds(), std::vector<TRect> { Bounds(10, 5, 50, 20) });
     Panel->ClipboardCommand(ccPaste);
-    std::vector<TRect> expected = {Bounds(10, 5, 50, 20), Bounds(115, 45, 20, 10)};
+    std::vector<TRect> expected = { Bounds(10, 5, 50, 20), Bounds(115, 45, 20, 10) };
     EXPECT_EQ(ObjectBounds(), expected);
 }
 

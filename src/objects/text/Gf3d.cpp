@@ -4,8 +4,8 @@
 #include "objects/text/ColDrop.h"
 #include "objects/text/Gplabel.h"
 
-#include "platform/dialogbar.h"
 #include "platform/application.h"
+#include "platform/dialogbar.h"
 #include "platform/graphics.h"
 #include "platform/surfacehost.h"
 #include "platform/whatsthis.h"

@@ -1,9 +1,9 @@
 // TGetLabelText: the "Text" dialog with one edit field for a text label's caption.
 #include "objects/text/Ggettext.h"
 
-#include "platform/dialogbar.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
+#include "platform/dialogbar.h"
 #include "platform/whatsthis.h"
 
 #include <QApplication>
@@ -36,8 +36,7 @@ public:
         LabelText->setGeometry(10, 36, 321, 24);
         LabelText->setMaxLength(std::numeric_limits<int>::max());
 
-        const TDialogBar bar
-            = AddDialogBar(this, QRect(0, 116, 342, 44), GetLabelTextHelpContext);
+        const TDialogBar bar = AddDialogBar(this, QRect(0, 116, 342, 44), GetLabelTextHelpContext);
         OKButton = bar.OKButton;
         Cancelbutton = bar.Cancelbutton;
         Helpbutton = bar.Helpbutton;
