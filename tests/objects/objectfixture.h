@@ -8,6 +8,7 @@
 #include "platform/menus.h"
 #include "platform/pagerecorder.h"
 #include "support/designglobals.h"
+#include "support/recordedcalls.h"
 #include "surface/GGraphc.h"
 #include "surface/Gmqpanel.h"
 
@@ -160,31 +161,6 @@ protected:
         ReplayPage(Recorder->Stream(), 1, p, 96);
         p.end();
         return img;
-    }
-
-    // Pointers into Calls: a temporary list of calls would leave them dangling.
-    static std::vector<const TReportCall*> Of(std::vector<TReportCall>&&, TReportOp) = delete;
-    static std::vector<const TReportCall*> Of(const std::vector<TReportCall>& Calls, TReportOp Op)
-    {
-        std::vector<const TReportCall*> out;
-        for (const TReportCall& c : Calls)
-            if (c.Op == Op)
-                out.push_back(&c);
-        return out;
-    }
-
-    // The font in force at each text output.
-    static std::vector<TReportFont> TextFonts(const std::vector<TReportCall>& Calls)
-    {
-        std::vector<TReportFont> out;
-        TReportFont f;
-        for (const TReportCall& c : Calls) {
-            if (c.Op == TReportOp::SetFont)
-                f = c.Font;
-            if (c.Op == TReportOp::TextRect)
-                out.push_back(f);
-        }
-        return out;
     }
 
     int Changes = 0;

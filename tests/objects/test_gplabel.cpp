@@ -10,6 +10,7 @@
 #include "platform/pagerecorder.h"
 #include "platform/stream.h"
 #include "support/designglobals.h"
+#include "support/recordedcalls.h"
 #include "surface/Gmqpanel.h"
 
 #include <QColorDialog>
@@ -515,27 +516,6 @@ protected:
         Recorder->Execute();
         return Recorder->Stream().Pages.at(0).Calls;
     }
-    static std::vector<const TReportCall*> Of(const std::vector<TReportCall>& Calls, TReportOp Op)
-    {
-        std::vector<const TReportCall*> out;
-        for (const TReportCall& c : Calls)
-            if (c.Op == Op)
-                out.push_back(&c);
-        return out;
-    }
-    // The font in force at each text output.
-    static std::vector<TReportFont> TextFonts(const std::vector<TReportCall>& Calls)
-    {
-        std::vector<TReportFont> out;
-        TReportFont f;
-        for (const TReportCall& c : Calls) {
-            if (c.Op == TReportOp::SetFont)
-                f = c.Font;
-            if (c.Op == TReportOp::TextRect)
-                out.push_back(f);
-        }
-        return out;
-    }
     std::unique_ptr<TPageRecorder> Recorder;
 };
 
@@ -551,7 +531,8 @@ TEST_F(TextLabelPrint, DepthsZeroPrintOnlyTheText)
     l->SetDepthShadow(3);
     l->SetDirectionShadow(sdNone);
     l->SetDirectionHighlight(hdUp);
-    EXPECT_EQ(Of(Print(l), TReportOp::TextRect).size(), 1u);
+    const auto calls = Print(l);
+    EXPECT_EQ(Of(calls, TReportOp::TextRect).size(), 1u);
 }
 
 TEST_F(TextLabelPrint, CopiesInOrderWithColoursAndWiderClips)

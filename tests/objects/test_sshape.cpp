@@ -14,6 +14,7 @@
 #include "stock/Labellay.h"
 #include "support/bytes.h"
 #include "support/designglobals.h"
+#include "support/recordedcalls.h"
 #include "surface/Gmqpanel.h"
 
 #include <QComboBox>
@@ -94,14 +95,6 @@ protected:
         Recorder->OnPrint = [&](TBaseReport& R) { S->PrintTo(&R, X, Y); };
         Recorder->Execute();
         return Recorder->Stream().Pages.at(0).Calls;
-    }
-    static std::vector<const TReportCall*> Of(const std::vector<TReportCall>& Calls, TReportOp Op)
-    {
-        std::vector<const TReportCall*> out;
-        for (const TReportCall& c : Calls)
-            if (c.Op == Op)
-                out.push_back(&c);
-        return out;
     }
     // Fill rectangles with the brush colour in force at each.
     static std::vector<std::pair<TRect, TColor>> Fills(const std::vector<TReportCall>& Calls)
@@ -534,11 +527,13 @@ TEST_F(SuperShape, SolidSurfaceAndMissingTexture)
     s->SetBackColor(clNavy);
     EXPECT_EQ(Px(s->SolidBitmap->Image(), 3, 3), Rgb(clNavy));
     EXPECT_EQ(Px(PaintNow(), 50, 50), Rgb(clNavy));
-    EXPECT_EQ(Of(Print(s), TReportOp::PrintImageRect).size(), 1u);
+    const auto patterned = Print(s);
+    EXPECT_EQ(Of(patterned, TReportOp::PrintImageRect).size(), 1u);
     // A texture surface without a texture paints nothing inside, on screen and paper.
     s->SetSurfaceType(stBrushImage);
     EXPECT_EQ(Px(PaintNow(), 50, 50), Rgb(clWhite));
-    EXPECT_TRUE(Of(Print(s), TReportOp::PrintImageRect).empty());
+    const auto textured = Print(s);
+    EXPECT_TRUE(Of(textured, TReportOp::PrintImageRect).empty());
 }
 
 TEST_F(SuperShape, SurfaceSetterDropsTheTextureAndTransparentClearsShadowAndClearOutline)
