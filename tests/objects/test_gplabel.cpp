@@ -531,8 +531,8 @@ TEST_F(TextLabelPrint, DepthsZeroPrintOnlyTheText)
     l->SetDepthShadow(3);
     l->SetDirectionShadow(sdNone);
     l->SetDirectionHighlight(hdUp);
-    const auto calls = Print(l);
-    EXPECT_EQ(Of(calls, TReportOp::TextRect).size(), 1u);
+    const auto unturned = Print(l);
+    EXPECT_EQ(Of(unturned, TReportOp::TextRect).size(), 1u);
 }
 
 TEST_F(TextLabelPrint, CopiesInOrderWithColoursAndWiderClips)
