@@ -448,8 +448,16 @@ void TGBarcodeLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin
     auto barBrush
         = [&] { Report->SetBrush(FBarColor, bsSolid, static_cast<const TBitmap*>(nullptr)); };
     barBrush();
+    // A symbol larger than its box is cut at the box, never drawn over the next label.
+    Report->CreateRectRgn(x1, y1, x2, y2);
+    Report->SelectRgn();
     TBarcodeSink sink;
-    sink.Bar = [&](const TRect& R) { Report->FillRect(R); };
+    sink.Bar = [&](const TRect& R) {
+        const TRect r(std::max(R.Left, box.Left), std::max(R.Top, box.Top),
+            std::min(R.Right, box.Right), std::min(R.Bottom, box.Bottom));
+        if (r.Left < r.Right && r.Top < r.Bottom)
+            Report->FillRect(r);
+    };
     sink.Hexagon = [&](const std::vector<TPoint>& P) { Report->Polygon(P); };
     sink.Circle = [&](const TRect& R, bool Background) {
         Report->SetBrush(
@@ -470,6 +478,8 @@ void TGBarcodeLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin
         Report->TextRect(box, left, top, T);
     };
     DrawShape(layout, box.Left, box.Top, sink);
+    Report->RemoveClip();
+    Report->DeleteRgn();
 }
 
 const TPropertyTable& TGBarcodeLabel::Properties()
