@@ -14,11 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -217,6 +220,43 @@ TEST_F(BarcodeLabel, ACodeLargerThanItsBoxIsCutAtTheBoxOnScreenAndOnPaper)
         EXPECT_EQ(InkOutside(page, paper, 1), 0) << row.Data;
         delete b;
     }
+}
+
+TEST_F(BarcodeLabel, TheTextOnPaperSitsOnTheBaselineTheLibraryGives)
+{
+    // Large modules, so an ascent guessed from the size instead of the font's own is dots off.
+    TGBarcodeLabel* b = AddBarcode(bcCode128, "1471");
+    b->SetModuleWidth(200);
+    const double ppi = double(Screen->PixelsPerInch());
+    b->SetBounds(0, 0, int(95 * 0.2 * ppi), int(3 * ppi));
+    TDeviceMetrics m;
+    m.XDPI = m.YDPI = 300;
+    m.PageWidth = 6000;
+    m.PageHeight = 1200;
+    const TBarcodeLayout layout = b->LayoutAt(300, 900);
+    ASSERT_EQ(layout.ModuleDots, 60);
+    ASSERT_EQ(layout.Shape.Strings.size(), 1u);
+    const TBarcodeShape::TString& s = layout.Shape.Strings[0];
+    const int size = int(std::lround(s.Size * layout.ModuleDots));
+    QFont font("Arial");
+    font.setPixelSize(size);
+    ASSERT_GE(std::abs(QFontMetricsF(font).ascent() - 0.9 * size), 2.0);
+
+    TImageReport report(m);
+    TRect box;
+    report.OnPrint = [&](TBaseReport& R) {
+        box = R.CreateRect(0, 0, b->Width() / ppi, b->Height() / ppi);
+        b->PrintTo(&R, 0, 0);
+    };
+    report.Execute();
+    const QImage& page = report.Pages().at(0);
+    ASSERT_EQ(box.Bottom - box.Top, 900);
+    // Below the bars only the digits have ink; "1", "4" and "7" end flat on the baseline.
+    const int barsBottom = box.Top + int(std::lround(layout.Shape.BarHeight * 60));
+    const TInkBox ink = InkIn(page, TRect(0, barsBottom + 1, page.width(), page.height()));
+    ASSERT_GT(ink.Count, 0);
+    const int baseline = box.Top + int(std::lround(s.Y * 60));
+    EXPECT_NEAR(ink.MaxY + 1, baseline, 1);
 }
 
 TEST_F(BarcodeLabel, SerialNumbersFollowTheCounterRules)

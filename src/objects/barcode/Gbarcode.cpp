@@ -11,6 +11,8 @@
 #include "platform/report.h"
 #include "surface/Gmqpanel.h"
 
+#include <QFontMetricsF>
+
 #include <zint.h>
 
 #include <algorithm>
@@ -473,8 +475,9 @@ void TGBarcodeLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin
         const double tw = Report->TextWidth(T);
         const double x = Report->XD2I(X);
         const double left = Align == 1 ? x : Align == 2 ? x - tw : x - tw / 2;
-        // The ascent of the sans fonts is about 0.9 of their size.
-        const double top = Report->YD2I(Baseline) - 0.9 * Size / dpi;
+        // TextRect places the cell's top; the report puts the baseline one ascent below it.
+        const double ascent = QFontMetricsF(ReportQFont(Report->Font(), Report->YDPI())).ascent();
+        const double top = Report->YD2I(Baseline) - ascent / dpi;
         Report->TextRect(box, left, top, T);
     };
     DrawShape(layout, box.Left, box.Top, sink);
