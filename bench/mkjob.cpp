@@ -1,7 +1,9 @@
 // Writes the benchmark's design file: the default stock (Avery 5160, 30 labels per Letter sheet)
 // with, per label, a rectangle outline, an ellipse, a text line and a counter "No. 1000",
-// "No. 1001", ... (the same job the peer renders).  usage: bench_mkjob OUT.mq
+// "No. 1001", ... (the same job the peer renders).  With --barcode the counter is a serial
+// Code 128 "SN-1000", "SN-1001", ... instead.  usage: bench_mkjob [--barcode] OUT.mq
 #include "objects/Objkinds.h"
+#include "objects/barcode/Gbarcode.h"
 #include "objects/shapes/Glshapes.h"
 #include "objects/text/Gpclabel.h"
 #include "objects/text/Gplabel.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -54,10 +57,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: bench_mkjob OUT.mq\n", stderr);
+    const bool barcode = argc == 3 && std::string(argv[1]) == "--barcode";
+    if (argc != 2 && !barcode) {
+        std::fputs("usage: bench_mkjob [--barcode] OUT.mq\n", stderr);
         return 2;
     }
+    const char* out = argv[argc - 1];
     InitPlatformFonts();
     RegisterObjectKinds();
     try {
@@ -69,12 +74,21 @@ int main(int argc, char** argv)
         auto* text = Place<TGPLabel>(owner.get(), panel, 12, 14);
         Text(text);
         text->SetCaption("Sample Label Text");
-        auto* serial = Place<TGCounterLabel>(owner.get(), panel, 12, 42);
-        Text(serial);
-        serial->SetTextBefore("No. ");
-        serial->SetStartingnumber(1000);
+        if (barcode) {
+            auto* code = Place<TGBarcodeLabel>(owner.get(), panel, 12, 28);
+            code->SetSymbology(bcCode128);
+            code->SetData("SN-{N}");
+            code->SetSerial(true);
+            code->SetStartingnumber(1000);
+            code->SetBounds(Px(12), Px(28), Px(115), Px(36));
+        } else {
+            auto* serial = Place<TGCounterLabel>(owner.get(), panel, 12, 42);
+            Text(serial);
+            serial->SetTextBefore("No. ");
+            serial->SetStartingnumber(1000);
+        }
         const AnsiString file
-            = QStringToAnsi(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+            = QStringToAnsi(QFileInfo(QString::fromLocal8Bit(out)).absoluteFilePath());
         TGLabelObjectFiler().WriteDesign(panel, file, DefaultLabelLayout());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_mkjob: %s\n", e.what());

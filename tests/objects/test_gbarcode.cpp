@@ -7,17 +7,21 @@
 #include "objects/barcode/Ggetbar.h"
 
 #include "platform/errors.h"
+#include "platform/painterreport.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -159,6 +163,100 @@ TEST_F(BarcodeLabel, BarsLieOnWholeModulesOfDotsWithTheQuietZoneInsideTheBox)
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_LE(texts[i]->Y1 + 0.9 * fonts[i].Size / 72, (rects[0].Bottom + 1) / 600.0)
             << texts[i]->Text;
+}
+
+// The ink of Img outside R grown by Margin pixels.
+int InkOutside(const QImage& Img, const TRect& R, int Margin)
+{
+    const int w = Img.width(), h = Img.height();
+    const TRect g(R.Left - Margin, R.Top - Margin, R.Right + Margin, R.Bottom + Margin);
+    return InkIn(Img, TRect(0, 0, w, g.Top)).Count + InkIn(Img, TRect(0, g.Bottom, w, h)).Count
+        + InkIn(Img, TRect(0, g.Top, g.Left, g.Bottom)).Count
+        + InkIn(Img, TRect(g.Right, g.Top, w, g.Bottom)).Count;
+}
+
+TEST_F(BarcodeLabel, ACodeLargerThanItsBoxIsCutAtTheBoxOnScreenAndOnPaper)
+{
+    struct TRow {
+        TBarcodeSymbology Symbology;
+        AnsiString Data;
+        int ModuleWidth;
+    };
+    const std::vector<TRow> rows = {
+        { bcCode128, "WIDER-THAN-ITS-BOX-0123456789-ABCDEFGHIJ", 10 }, // too wide
+        { bcQRCode, AnsiString(120, 'Q'), 20 }, // too wide and too tall
+    };
+    PaintNow();
+    const TRect box(20, 30, 80, 70);
+    const int bare = InkOutside(*Panel->Store(), box, 0);
+    for (const TRow& row : rows) {
+        TGBarcodeLabel* b = AddBarcode(row.Symbology, row.Data);
+        b->SetModuleWidth(row.ModuleWidth);
+        b->SetBounds(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+        ASSERT_TRUE(b->DataError().empty()) << b->DataError();
+        const double ppi = double(Screen->PixelsPerInch());
+        const TBarcodeLayout screen = b->LayoutAt(ppi, b->Height());
+        ASSERT_GT(screen.Shape.Width * screen.ModuleDots, b->Width()) << row.Data;
+
+        PaintNow();
+        EXPECT_GT(Ink(box).Count, 0) << row.Data;
+        EXPECT_EQ(InkOutside(*Panel->Store(), box, 0), bare) << row.Data;
+
+        TDeviceMetrics m;
+        m.XDPI = m.YDPI = 300;
+        m.PageWidth = 2550;
+        m.PageHeight = 3300;
+        TImageReport report(m);
+        TRect paper;
+        report.OnPrint = [&](TBaseReport& R) {
+            paper = R.CreateRect(1.0 + box.Left / ppi, 2.0 + box.Top / ppi, 1.0 + box.Right / ppi,
+                2.0 + box.Bottom / ppi);
+            b->PrintTo(&R, 1.0, 2.0);
+        };
+        report.Execute();
+        const QImage& page = report.Pages().at(0);
+        EXPECT_GT(InkIn(page, paper).Count, 0) << row.Data;
+        // One dot of leeway for the edge's smoothing.
+        EXPECT_EQ(InkOutside(page, paper, 1), 0) << row.Data;
+        delete b;
+    }
+}
+
+TEST_F(BarcodeLabel, TheTextOnPaperSitsOnTheBaselineTheLibraryGives)
+{
+    // Large modules, so an ascent guessed from the size instead of the font's own is dots off.
+    TGBarcodeLabel* b = AddBarcode(bcCode128, "1471");
+    b->SetModuleWidth(200);
+    const double ppi = double(Screen->PixelsPerInch());
+    b->SetBounds(0, 0, int(95 * 0.2 * ppi), int(3 * ppi));
+    TDeviceMetrics m;
+    m.XDPI = m.YDPI = 300;
+    m.PageWidth = 6000;
+    m.PageHeight = 1200;
+    const TBarcodeLayout layout = b->LayoutAt(300, 900);
+    ASSERT_EQ(layout.ModuleDots, 60);
+    ASSERT_EQ(layout.Shape.Strings.size(), 1u);
+    const TBarcodeShape::TString& s = layout.Shape.Strings[0];
+    const int size = int(std::lround(s.Size * layout.ModuleDots));
+    QFont font("Arial");
+    font.setPixelSize(size);
+    ASSERT_GE(std::abs(QFontMetricsF(font).ascent() - 0.9 * size), 2.0);
+
+    TImageReport report(m);
+    TRect box;
+    report.OnPrint = [&](TBaseReport& R) {
+        box = R.CreateRect(0, 0, b->Width() / ppi, b->Height() / ppi);
+        b->PrintTo(&R, 0, 0);
+    };
+    report.Execute();
+    const QImage& page = report.Pages().at(0);
+    ASSERT_EQ(box.Bottom - box.Top, 900);
+    // Below the bars only the digits have ink; "1", "4" and "7" end flat on the baseline.
+    const int barsBottom = box.Top + int(std::lround(layout.Shape.BarHeight * 60));
+    const TInkBox ink = InkIn(page, TRect(0, barsBottom + 1, page.width(), page.height()));
+    ASSERT_GT(ink.Count, 0);
+    const int baseline = box.Top + int(std::lround(s.Y * 60));
+    EXPECT_NEAR(ink.MaxY + 1, baseline, 1);
 }
 
 TEST_F(BarcodeLabel, SerialNumbersFollowTheCounterRules)

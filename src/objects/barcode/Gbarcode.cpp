@@ -11,6 +11,8 @@
 #include "platform/report.h"
 #include "surface/Gmqpanel.h"
 
+#include <QFontMetricsF>
+
 #include <zint.h>
 
 #include <algorithm>
@@ -448,8 +450,16 @@ void TGBarcodeLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin
     auto barBrush
         = [&] { Report->SetBrush(FBarColor, bsSolid, static_cast<const TBitmap*>(nullptr)); };
     barBrush();
+    // A symbol larger than its box is cut at the box, never drawn over the next label.
+    Report->CreateRectRgn(x1, y1, x2, y2);
+    Report->SelectRgn();
     TBarcodeSink sink;
-    sink.Bar = [&](const TRect& R) { Report->FillRect(R); };
+    sink.Bar = [&](const TRect& R) {
+        const TRect r(std::max(R.Left, box.Left), std::max(R.Top, box.Top),
+            std::min(R.Right, box.Right), std::min(R.Bottom, box.Bottom));
+        if (r.Left < r.Right && r.Top < r.Bottom)
+            Report->FillRect(r);
+    };
     sink.Hexagon = [&](const std::vector<TPoint>& P) { Report->Polygon(P); };
     sink.Circle = [&](const TRect& R, bool Background) {
         Report->SetBrush(
@@ -465,11 +475,14 @@ void TGBarcodeLabel::PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin
         const double tw = Report->TextWidth(T);
         const double x = Report->XD2I(X);
         const double left = Align == 1 ? x : Align == 2 ? x - tw : x - tw / 2;
-        // The ascent of the sans fonts is about 0.9 of their size.
-        const double top = Report->YD2I(Baseline) - 0.9 * Size / dpi;
+        // TextRect places the cell's top; the report puts the baseline one ascent below it.
+        const double ascent = QFontMetricsF(ReportQFont(Report->Font(), Report->YDPI())).ascent();
+        const double top = Report->YD2I(Baseline) - ascent / dpi;
         Report->TextRect(box, left, top, T);
     };
     DrawShape(layout, box.Left, box.Top, sink);
+    Report->RemoveClip();
+    Report->DeleteRgn();
 }
 
 const TPropertyTable& TGBarcodeLabel::Properties()
