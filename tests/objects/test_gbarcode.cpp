@@ -412,4 +412,33 @@ TEST_F(BarcodeLabel, DialogShowsTheLibrarysMessageAndEnablesOkOnlyForValidData)
     EXPECT_EQ(b->Data(), "40063813339{N}");
 }
 
+// A box drawn smaller than its code would cut it: OK in the dialog grows the box to the whole
+// code and never shrinks a larger one.
+TEST_F(BarcodeLabel, OkInTheDialogGrowsABoxTooSmallForItsCode)
+{
+    TGBarcodeLabel* b = AddBarcode(bcQRCode, "QR-MARQUETEL-TEST");
+    b->SetBounds(b->Left(), b->Top(), 12, 10);
+    Application->SetModalHandler([](QDialog&) { return mrOk; });
+    b->BarcodeSettings();
+    const TBarcodeLayout qr = b->LayoutAt(96, b->Height());
+    ASSERT_TRUE(qr.Shape.Valid);
+    EXPECT_GE(b->Width(), int(std::ceil(qr.Shape.Width * qr.ModuleDots)));
+    EXPECT_GE(b->Height(), int(std::ceil(qr.Shape.Height * qr.ModuleDots)));
+    EXPECT_GT(b->Width(), 12);
+
+    TGBarcodeLabel* wide = AddBarcode(bcEAN13, "400638133393");
+    wide->SetBounds(wide->Left(), wide->Top(), 20, 8);
+    wide->BarcodeSettings();
+    const TBarcodeLayout ean = wide->LayoutAt(96, wide->Height());
+    ASSERT_TRUE(ean.Shape.Valid);
+    EXPECT_GE(wide->Width(), int(std::ceil(ean.Shape.Width * ean.ModuleDots)));
+    EXPECT_GE(wide->Height(), int(std::ceil(ean.Shape.Height * ean.ModuleDots)))
+        << "the text and the guard bars fit under bars of a readable height";
+
+    wide->SetBounds(wide->Left(), wide->Top(), 400, 200);
+    wide->BarcodeSettings();
+    EXPECT_EQ(wide->Width(), 400);
+    EXPECT_EQ(wide->Height(), 200);
+}
+
 } // namespace

@@ -187,6 +187,10 @@ TBarcodeShape EncodeBarcode(
     return out;
 }
 
+namespace {
+constexpr double MinBarModules = 15;
+} // namespace
+
 TGBarcodeLabel::TGBarcodeLabel(TComponent* AOwner)
     : TGGraphicControl(AOwner)
 {
@@ -357,7 +361,25 @@ void TGBarcodeLabel::BarcodeSettings()
     SetRepeatEach(s.RepeatEach);
     FirstLabel();
     DataChanged();
+    FitBoxToCode();
     NotifyLabelChanged();
+}
+
+void TGBarcodeLabel::FitBoxToCode()
+{
+    // A code is cut at its box, so a box drawn smaller than the code (or a code made larger in
+    // the dialog) would show and print part of it: the box grows to hold it all.
+    const TBarcodeLayout l = LayoutAt(double(Screen->PixelsPerInch()) * Zoom, Height());
+    if (!l.Shape.Valid)
+        return;
+    const int width = int(std::ceil(l.Shape.Width * l.ModuleDots));
+    // A 1D code's bars take what the text leaves of the box: keep them at least 15 modules tall.
+    const double modules = IsMatrixSymbology(FSymbology)
+        ? l.Shape.Height
+        : l.Shape.Height - l.Shape.BarHeight + MinBarModules;
+    const int height = int(std::ceil(modules * l.ModuleDots));
+    if (width > Width() || height > Height())
+        SetBounds(Left(), Top(), std::max(Width(), width), std::max(Height(), height));
 }
 
 void TGBarcodeLabel::FirstLabel()

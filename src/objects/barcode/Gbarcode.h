@@ -120,6 +120,8 @@ public:
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
     // The barcode dialog; on OK its values are taken.
     void BarcodeSettings();
+    // Grows the box, never shrinks it, until the whole code fits at the screen's resolution.
+    void FitBoxToCode();
 
     static const TPropertyTable& Properties();
 
