@@ -8,6 +8,7 @@
 #include "surface/GHandle.h"
 #include "surface/Gbasepnl.h"
 
+#include <string>
 #include <typeinfo>
 
 TGGraphicControl::TGGraphicControl(TComponent* AOwner)
@@ -275,6 +276,29 @@ TMenuItem* TGGraphicControl::AddMenuItem(
         item->OnClick = [Handler](TComponent*) { Handler(); };
     (Parent ? Parent : ObjectMenu->Items())->Add(item);
     return item;
+}
+
+void TGGraphicControl::AddLineThicknessMenu(TPen& Pen, std::array<TMenuItem*, 10>& Items)
+{
+    TMenuItem* thickness = AddMenuItem("Line Thickness", nullptr);
+    for (int n = 1; n <= 10; ++n) {
+        TMenuItem* item = AddMenuItem(
+            std::to_string(n) + " Point",
+            [this, &Pen, n] {
+                Pen.SetWidth(n);
+                NotifyLabelChanged();
+            },
+            thickness);
+        item->Tag = n;
+        Items[size_t(n - 1)] = item;
+    }
+}
+
+void TGGraphicControl::TickLineThickness(const TPen& Pen, const std::array<TMenuItem*, 10>& Items)
+{
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i])
+            Items[i]->SetChecked(Pen.Width() == int(i) + 1);
 }
 
 void TGGraphicControl::Paint() { DrawGrabSquares(); }

@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/types.h"
 
+#include <array>
 #include <functional>
 
 class TBaseReport;
@@ -11,6 +12,7 @@ class TFont;
 class TGBasePanel;
 class TGHandle;
 class TMenuItem;
+class TPen;
 class TPopupMenu;
 
 // Message an object posts to its panel after its bounds changed; the panel re-fits the handle.
@@ -90,6 +92,10 @@ protected:
     // separator.
     TMenuItem* AddMenuItem(
         const AnsiString& Caption, std::function<void()> Handler, TMenuItem* Parent = nullptr);
+    // The "Line Thickness" submenu of 1 to 10 point pens that shapes and lines share; Items
+    // keeps its entries for the ticks TickLineThickness sets when the menu opens.
+    void AddLineThicknessMenu(TPen& Pen, std::array<TMenuItem*, 10>& Items);
+    static void TickLineThickness(const TPen& Pen, const std::array<TMenuItem*, 10>& Items);
 
 private:
     void BringToFrontClick(TComponent* Sender);

@@ -60,27 +60,14 @@ void TGLineShape::Loaded()
     SlopingUpItem = styleItem("Angled Sloping Up", stAngleSlopingUp);
     SlopingDownItem = styleItem("Angled Sloping Down", stAngleSlopingDown);
     AddMenuItem("Color", [this] { ColorClick(); });
-    TMenuItem* thickness = AddMenuItem("Line Thickness", nullptr);
-    for (int n = 1; n <= 10; ++n) {
-        TMenuItem* item = AddMenuItem(
-            std::to_string(n) + " Point",
-            [this, n] {
-                FPen->SetWidth(n);
-                NotifyLabelChanged();
-            },
-            thickness);
-        item->Tag = n;
-        ThicknessItems[size_t(n - 1)] = item;
-    }
+    AddLineThicknessMenu(*FPen, ThicknessItems);
     AddMenuItem("-", nullptr);
     AddMenuItem("Streth To Edges", [this] { StretchToEdges(); });
 }
 
 void TGLineShape::MenuPopup(TComponent*)
 {
-    for (size_t i = 0; i < ThicknessItems.size(); ++i)
-        if (ThicknessItems[i])
-            ThicknessItems[i]->SetChecked(FPen->Width() == int(i) + 1);
+    TickLineThickness(*FPen, ThicknessItems);
     if (HorizontalItem)
         HorizontalItem->SetChecked(FLineStyle == stHorizontal);
     if (VerticalItem)

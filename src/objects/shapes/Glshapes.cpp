@@ -80,18 +80,7 @@ void TGLabelShapes::Loaded()
     AddMenuItem("-", nullptr);
     AddMenuItem("Background Color", [this] { BackgroundColorClick(); });
     AddMenuItem("Line Color", [this] { LineColorClick(); });
-    TMenuItem* thickness = AddMenuItem("Line Thickness", nullptr);
-    for (int n = 1; n <= 10; ++n) {
-        TMenuItem* item = AddMenuItem(
-            std::to_string(n) + " Point",
-            [this, n] {
-                FPen->SetWidth(n);
-                NotifyLabelChanged();
-            },
-            thickness);
-        item->Tag = n;
-        ThicknessItems[size_t(n - 1)] = item;
-    }
+    AddLineThicknessMenu(*FPen, ThicknessItems);
     AddMenuItem("-", nullptr);
     TransparentItem = AddMenuItem("Transparent", [this] { SetTransparent(!FTransparent); });
     if (FShape == stRoundRect || FShape == stRoundSquare) {
@@ -114,9 +103,7 @@ void TGLabelShapes::MenuPopup(TComponent*)
 {
     if (TransparentItem)
         TransparentItem->SetChecked(FTransparent);
-    for (size_t i = 0; i < ThicknessItems.size(); ++i)
-        if (ThicknessItems[i])
-            ThicknessItems[i]->SetChecked(FPen->Width() == int(i) + 1);
+    TickLineThickness(*FPen, ThicknessItems);
 }
 
 void TGLabelShapes::BackgroundColorClick()
