@@ -8,6 +8,8 @@
 #include "platform/menus.h"
 #include "surface/Gmqpanel.h"
 
+#include <algorithm>
+
 TGSymbolLabel::TGSymbolLabel(TComponent* AOwner)
     : TGBaseLabel(AOwner)
 {
@@ -41,8 +43,10 @@ void TGSymbolLabel::BoundsChanged()
         return;
     TCanvas& c = *Canvas();
     SetCanvasFont(c);
-    const int w = static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L));
-    const int h = static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L));
+    // At least 1 x 1, as the base keeps every box: a symbol without width (an empty caption, a
+    // blank glyph) would otherwise be resized by the base and this in turn without end.
+    const int w = std::max(1, static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L)));
+    const int h = std::max(1, static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L)));
     if (w != Width())
         SetWidth(w);
     if (h != Height())
