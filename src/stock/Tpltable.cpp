@@ -277,6 +277,9 @@ bool ParseLabelSize(const AnsiString& Text, TLabelSize& Size)
     Double w = 0, h = 0;
     if (!ParseNumber(first, w) || !ParseNumber(second, h) || !(w > 0) || !(h > 0))
         return false;
+    // Hundreds of digits read as infinity, which no label is.
+    if (!std::isfinite(w * unit1) || !std::isfinite(h * unit2))
+        return false;
     Size.Width = w * unit1;
     Size.Height = h * unit2;
     return true;

@@ -263,6 +263,9 @@ TEST(TemplatePicker, SizeSearchReadsSizesInInchesFractionsAndMillimetres)
             EXPECT_NEAR(s.Height, r.H, 1e-9) << r.Text;
         }
     }
+    // Hundreds of digits read as infinity.
+    TLabelSize s;
+    EXPECT_FALSE(ParseLabelSize("2 x 1" + AnsiString(330, '0'), s));
 }
 
 TEST(TemplatePicker, SizeMatchesWithinTwoHundredthsInEitherOrientation)
