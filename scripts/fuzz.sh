@@ -36,8 +36,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target mkseeds "${run[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
-# A smaller quarantine than ASan's 256 MB keeps the 512 MB limit about the readers' own memory.
-export ASAN_OPTIONS="quarantine_size_mb=64:detect_leaks=1:allocator_may_return_null=1"
+# A smaller quarantine than ASan's 256 MB and shorter allocation stacks (whose store only grows
+# as new paths are found) keep the 512 MB limit about the readers' own memory.
+export ASAN_OPTIONS="quarantine_size_mb=32:malloc_context_size=15:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 # Seeds of this run only, so runs of other targets side by side keep theirs.
