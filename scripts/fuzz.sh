@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Fuzzes one reader, or all of them side by side: scripts/fuzz.sh TARGET|all SECONDS.
+# Fuzzes one reader, several (design,paste) or all of them side by side:
+# scripts/fuzz.sh TARGET[,TARGET...]|all SECONDS.
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (MQ_FUZZ_BUILD), writes
 # the seeds (fuzz/mkseeds), then runs each target for SECONDS on its corpus, its seeds and its
 # regression inputs with a 2 s limit per input and 512 MB of memory. Fails on any crash,
 # sanitizer report, leak, timeout or memory limit; the input that failed is left in
-# build-fuzz/fuzz-artifacts/. With "all", MQ_FUZZ_PARALLEL targets run at a time (default: the
+# build-fuzz/fuzz-artifacts/. With several, MQ_FUZZ_PARALLEL targets run at a time (default: the
 # number of cores, at most all targets). Extra arguments go to libFuzzer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 2 ]; then
-    echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options]" >&2
+    echo "usage: scripts/fuzz.sh TARGET[,TARGET...]|all SECONDS [libFuzzer options]" >&2
     exit 2
 fi
 target="$1"
@@ -19,13 +20,15 @@ targets=(design paste stream profile bmp templates metafile picture barcode labe
 if [ "$target" = all ]; then
     run=("${targets[@]}")
 else
-    found=""
-    for t in "${targets[@]}"; do [ "$t" = "$target" ] && found=1; done
-    if [ -z "$found" ]; then
-        echo "unknown target $target; targets: ${targets[*]}" >&2
-        exit 2
-    fi
-    run=("$target")
+    IFS=, read -r -a run <<<"$target"
+    for r in "${run[@]}"; do
+        found=""
+        for t in "${targets[@]}"; do [ "$t" = "$r" ] && found=1; done
+        if [ -z "$found" ]; then
+            echo "unknown target $r; targets: ${targets[*]}" >&2
+            exit 2
+        fi
+    done
 fi
 
 "$root/scripts/deps.sh"
