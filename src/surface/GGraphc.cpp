@@ -21,7 +21,7 @@ TGGraphicControl::~TGGraphicControl()
     // A selected object that is freed must not stay in the selection as a dangling entry.
     if (TGBasePanel* p = Panel(); p && !p->Destroying())
         if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this))
-            h->Deselect(this);
+            h->DeselectFreed(this);
 }
 
 TGBasePanel* TGGraphicControl::Panel() const { return dynamic_cast<TGBasePanel*>(Parent()); }
