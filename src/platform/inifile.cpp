@@ -306,6 +306,19 @@ bool TIniFile::WriteString(
     return Save(lines, crlf);
 }
 
+bool TIniFile::WriteStrings(const std::vector<TValue>& Values)
+{
+    bool crlf = false;
+    std::vector<AnsiString> lines = Load(&crlf);
+    bool changed = false;
+    for (const TValue& v : Values)
+        if (Writable(v.Section, v.Ident)) {
+            PutKey(lines, v.Section, v.Ident, v.Value);
+            changed = true;
+        }
+    return !changed || Save(lines, crlf);
+}
+
 bool TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value)
 {
     return WriteString(Section, Ident, std::to_string(Value));

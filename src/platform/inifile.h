@@ -42,6 +42,15 @@ public:
     bool WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value);
     // Removes the section's header and all its lines.
     bool EraseSection(const AnsiString& Section);
+    // Section, key and value of one of the lines WriteStrings writes.
+    struct TValue {
+        AnsiString Section;
+        AnsiString Ident;
+        AnsiString Value;
+    };
+    // WriteString of each value in turn, with one replacement of the file for all of them, so a
+    // kill leaves all of them written or none.
+    bool WriteStrings(const std::vector<TValue>& Values);
     // Erases the section and writes it again with Values (key, value) in one replacement of the
     // file, so a kill cannot leave it erased and not yet written.
     bool ReplaceSection(

@@ -192,7 +192,7 @@ TEST_F(IniFile, WriteIntoMissingFolderFailsQuietlyAndSaysWhy)
         << "a skipped name is no failure";
 }
 
-TEST_F(IniFile, ReplaceSectionWritesWhatEraseAndWritesWouldInOneGo)
+TEST_F(IniFile, ReplaceSectionAndWriteStringsWriteWhatSingleWritesWouldInOneGo)
 {
     const AnsiString text = "[MRU]\nF0=/old.mq\nF1=/older.mq\n\n[Printer]\nTopMarginNudge=1\n";
     Put("one.ini", text);
@@ -205,7 +205,15 @@ TEST_F(IniFile, ReplaceSectionWritesWhatEraseAndWritesWouldInOneGo)
     two.WriteString("mru", "F1", "/old.mq\nx=y");
     EXPECT_EQ(Get("one.ini"), Get("two.ini"));
     EXPECT_EQ(Get("one.ini"), "[Printer]\nTopMarginNudge=1\n\n[mru]\nF0=/new.mq\nF1=/old.mq\n");
+    // Several keys in one go: what WriteString would write, one after the other.
+    ASSERT_TRUE(one.WriteStrings({ { "Printer", "TopMarginNudge", "2" }, { "Font", "Name", "Arial" },
+        { "printer", "LeftMarginNudge", "-1" }, { "Font", "=bad", "skipped" } }));
+    two.WriteString("Printer", "TopMarginNudge", "2");
+    two.WriteString("Font", "Name", "Arial");
+    two.WriteString("printer", "LeftMarginNudge", "-1");
+    EXPECT_EQ(Get("one.ini"), Get("two.ini"));
     ASSERT_TRUE(one.ReplaceSection("MRU", {}));
-    EXPECT_EQ(Get("one.ini"), "[Printer]\nTopMarginNudge=1\n\n");
+    EXPECT_EQ(Get("one.ini"),
+        "[Printer]\nTopMarginNudge=2\nLeftMarginNudge=-1\n\n[Font]\nName=Arial\n");
     EXPECT_EQ(Entries(), (QStringList { "one.ini", "two.ini" }));
 }
