@@ -33,7 +33,8 @@ public:
 
     // Writes create the file, section and key as needed and keep every other line in its place.
     // The file is replaced crash-safely (WriteFileSafely); a failure leaves the old file, raises
-    // nothing and returns false, with the reason in WriteError. A name that cannot stand on a
+    // nothing and returns false, with the reason in WriteError. A file that is there but cannot
+    // be read is never replaced ("Cannot open file %s"). A name that cannot stand on a
     // line of its own is not written (true). A line break in Value ends the value there, so a
     // value cannot inject lines.
     bool WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
@@ -63,7 +64,8 @@ public:
 
 private:
     AnsiString ResolvedPath() const;
-    std::vector<AnsiString> Load(bool* Crlf = nullptr) const;
+    std::vector<AnsiString> Load(bool* Crlf = nullptr, bool* Unreadable = nullptr) const;
+    bool LoadForWrite(std::vector<AnsiString>& Lines, bool& Crlf);
     bool Save(const std::vector<AnsiString>& Lines, bool Crlf);
 
     AnsiString FFileName;

@@ -513,8 +513,8 @@ TEST_F(FileCommands, AFullFileSystemFailsTheSaveTheCopyAndThePreferencesWithAMes
 }
 
 // A program folder nobody may write into (a read-only mount for root, whom permissions do not
-// stop; mode 0555 otherwise): the program starts with its preferences, the clipboard and the
-// preferences fail with a message, and the design is saved elsewhere.
+// stop; mode 0555 otherwise): the program starts with its preferences, the clipboard, the
+// preferences and a delete fail with a message, and the design is saved elsewhere.
 TEST_F(FileCommands, AReadOnlyProgramFolderFailsThePreferencesAndClipboardAndSavesElsewhere)
 {
     TScratchMount mount;
@@ -529,7 +529,8 @@ TEST_F(FileCommands, AReadOnlyProgramFolderFailsThePreferencesAndClipboardAndSav
     const QByteArray prefs = "[Default Font]\nName=Courier New\nSize=14\n";
     const QByteArray stale = "left by a killed save";
     for (const auto& [name, content] :
-        { std::pair { "MQ2.INI", prefs }, std::pair { "MQ2.INI.save00000001.tmp", stale } }) {
+        { std::pair { "MQ2.INI", prefs }, std::pair { "MQ2.INI.save00000001.tmp", stale },
+            std::pair { "old.mq", stale } }) {
         QFile f(QDir(folder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -558,12 +559,20 @@ TEST_F(FileCommands, AReadOnlyProgramFolderFailsThePreferencesAndClipboardAndSav
     ASSERT_EQ(W->LabelPanel->ObjectCount(), 1);
     EXPECT_EQ(dynamic_cast<TGPLabel*>(W->LabelPanel->Objects(0))->Caption(), "one");
 
+    // A design there cannot be deleted: said, not passed over.
+    Shown.clear();
+    Chosen = program + "old.mq";
+    Delete1Click(*W);
+    EXPECT_EQ(Shown,
+        (Strings { "Delete " + program + "old.mq?", "Cannot delete file " + program + "old.mq" }));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("old.mq")));
+
     Shown.clear();
     W->FormClose();
     W.reset();
     EXPECT_EQ(Shown, Strings { cannot + "MQ2.INI." });
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList { "MQ2.INI", "MQ2.INI.save00000001.tmp" }));
+        (QStringList { "MQ2.INI", "MQ2.INI.save00000001.tmp", "old.mq" }));
     QFile f(QDir(folder).filePath("MQ2.INI"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), prefs);

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 namespace {
 
 class IniFile : public ::testing::Test {
@@ -190,6 +192,23 @@ TEST_F(IniFile, WriteIntoMissingFolderFailsQuietlyAndSaysWhy)
     EXPECT_EQ(good.WriteError(), "");
     EXPECT_TRUE(good.WriteString("Printer", "a=b", "not written"))
         << "a skipped name is no failure";
+}
+
+// Root reads any file, so only another user can meet a file it may not read.
+TEST_F(IniFile, AFileThatCannotBeReadIsNotReplacedByTheNewLinesAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file: an unreadable profile file cannot be made";
+    Put("mq2.ini", "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
+        QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    TIniFile ini(Path("mq2.ini"));
+    EXPECT_FALSE(ini.WriteInteger("Printer", "TopMarginNudge", 2));
+    EXPECT_EQ(ini.WriteError(), "Cannot open file " + Path("mq2.ini"));
+    EXPECT_FALSE(ini.ReplaceSection("MRU", { { "F0", "/b.mq" } }));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Get("mq2.ini"), "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
 }
 
 TEST_F(IniFile, ReplaceSectionAndWriteStringsWriteWhatSingleWritesWouldInOneGo)

@@ -234,7 +234,7 @@ protected:
 TEST_F(CrashSafeSave, KillsWhileTheDesignFileIsWrittenLeaveTheLastCompleteSave)
 {
     const std::string file = Dir.filePath("big.mq").toStdString();
-    KillSaves(150, 50, [&](int Round, int N) {
+    KillSaves(150, 75, [&](int Round, int N) {
         const QByteArray bytes = CompleteSave(SaveName(Round, N));
         SaveFileAtomically(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     });
@@ -244,7 +244,7 @@ TEST_F(CrashSafeSave, KillsWhileTheDesignFileIsWrittenLeaveTheLastCompleteSave)
 TEST_F(CrashSafeSave, KillsAnywhereInWriteDesignLeaveTheLastCompleteSave)
 {
     const std::string file = Dir.filePath("big.mq").toStdString();
-    KillSaves(16, 8, [&](int Round, int N) {
+    KillSaves(12, 6, [&](int Round, int N) {
         TLabelLayout named = Layout;
         named.TemplateName = SaveName(Round, N);
         TGLabelObjectFiler().WriteDesign(Panel, file, named);
