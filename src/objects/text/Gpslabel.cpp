@@ -20,9 +20,9 @@ TGSymbolLabel::TGSymbolLabel(TComponent* AOwner)
 
 TGSymbolLabel::~TGSymbolLabel() = default;
 
-void TGSymbolLabel::Loaded()
+void TGSymbolLabel::BuildObjectMenu()
 {
-    TGBaseLabel::Loaded();
+    TGBaseLabel::BuildObjectMenu();
     TMenuItem* items = ObjectMenu->Items();
     for (int i = items->Count() - 1; i >= 0; --i) {
         const TMenuItem* item = items->Items(i);
@@ -31,7 +31,9 @@ void TGSymbolLabel::Loaded()
             items->Delete(i);
     }
     // Their submenu went with "Alignment".
-    AlignLeftItem = AlignCenterItem = AlignRightItem = nullptr;
+    AlignLeftItem = nullptr;
+    AlignCenterItem = nullptr;
+    AlignRightItem = nullptr;
     AddMenuItem("-", nullptr);
     AddMenuItem("Symbol Selector", [this] { ChooseSymbol(); });
 }
@@ -42,6 +44,14 @@ void TGSymbolLabel::BoundsChanged()
     if (Loading() || Reading() || !Panel() || LayingOut())
         return;
     TCanvas& c = *Canvas();
+    // The size follows the glyph: at another zoom the shown size is the zoomed glyph's, and the
+    // 100 % size the glyph's at 100 %, which is what a save writes.
+    TViewFit fit(*this);
+    if (Zoom != 1.0f) {
+        c.SetFont(Font());
+        fit.SetBaseSize(static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L)),
+            static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L)));
+    }
     SetCanvasFont(c);
     // At least 1 x 1, as the base keeps every box: a symbol without width (an empty caption, a
     // blank glyph) would otherwise be resized by the base and this in turn without end.
