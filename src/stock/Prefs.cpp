@@ -2,6 +2,7 @@
 #include "stock/Prefs.h"
 
 #include "platform/application.h"
+#include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
@@ -62,16 +63,21 @@ void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowStat
     int Height, int Top, int Left)
 {
     TIniFile ini(IniName);
-    ini.WriteInteger(PrinterSection, "TopMarginNudge", TopMarginNudge);
-    ini.WriteInteger(PrinterSection, "LeftMarginNudge", LeftMarginNudge);
-    ini.WriteInteger(PrinterSection, "VerticalSpacing", VerticalSpacing);
-    ini.WriteInteger(PrinterSection, "HorizontalSpacing", HorizontalSpacing);
+    // The first write that fails ends the save: the next ones would fail the same way.
+    auto write = [&ini](auto Method, const char* Section, const char* Key, auto Value) {
+        if (!(ini.*Method)(Section, Key, Value))
+            throw EWriteError(ini.WriteError());
+    };
+    write(&TIniFile::WriteInteger, PrinterSection, "TopMarginNudge", TopMarginNudge);
+    write(&TIniFile::WriteInteger, PrinterSection, "LeftMarginNudge", LeftMarginNudge);
+    write(&TIniFile::WriteInteger, PrinterSection, "VerticalSpacing", VerticalSpacing);
+    write(&TIniFile::WriteInteger, PrinterSection, "HorizontalSpacing", HorizontalSpacing);
 
-    ini.WriteString(FontSection, "Name", Font.Name());
-    ini.WriteInteger(FontSection, "Size", Font.Size());
-    ini.WriteBool(FontSection, "Bold", Font.Style().Contains(fsBold));
-    ini.WriteBool(FontSection, "Italic", Font.Style().Contains(fsItalic));
-    ini.WriteBool(FontSection, "Underline", Font.Style().Contains(fsUnderline));
+    write(&TIniFile::WriteString, FontSection, "Name", Font.Name());
+    write(&TIniFile::WriteInteger, FontSection, "Size", Font.Size());
+    write(&TIniFile::WriteBool, FontSection, "Bold", Font.Style().Contains(fsBold));
+    write(&TIniFile::WriteBool, FontSection, "Italic", Font.Style().Contains(fsItalic));
+    write(&TIniFile::WriteBool, FontSection, "Underline", Font.Style().Contains(fsUnderline));
 
     TFormPos pos;
     if (State != TFormShowState::Minimized) {
@@ -82,10 +88,10 @@ void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowStat
         pos.LFL = Left;
         pos.DC = false;
     }
-    ini.WriteInteger(FormSection, "LFS", pos.LFS);
-    ini.WriteInteger(FormSection, "LFW", pos.LFW);
-    ini.WriteInteger(FormSection, "LFH", pos.LFH);
-    ini.WriteInteger(FormSection, "LFT", pos.LFT);
-    ini.WriteInteger(FormSection, "LFL", pos.LFL);
-    ini.WriteBool(FormSection, "DC", pos.DC);
+    write(&TIniFile::WriteInteger, FormSection, "LFS", pos.LFS);
+    write(&TIniFile::WriteInteger, FormSection, "LFW", pos.LFW);
+    write(&TIniFile::WriteInteger, FormSection, "LFH", pos.LFH);
+    write(&TIniFile::WriteInteger, FormSection, "LFT", pos.LFT);
+    write(&TIniFile::WriteInteger, FormSection, "LFL", pos.LFL);
+    write(&TIniFile::WriteBool, FormSection, "DC", pos.DC);
 }

@@ -201,8 +201,18 @@ TViewFit::TViewFit(TGGraphicControl& Object)
 
 TViewFit::~TViewFit()
 {
-    if (FObject.Zoom != 1.0f && FObject.FBaseZoom == FObject.Zoom)
+    if (FObject.Zoom != 1.0f && FObject.FBaseZoom == FObject.Zoom) {
         FObject.FBaseShown = FObject.BoundsRect();
+        if (FHasBaseSize)
+            FObject.FBase = Bounds(FObject.FBase.Left, FObject.FBase.Top, FBaseWidth, FBaseHeight);
+    }
+}
+
+void TViewFit::SetBaseSize(int Width, int Height)
+{
+    FHasBaseSize = true;
+    FBaseWidth = Width;
+    FBaseHeight = Height;
 }
 
 void TGGraphicControl::SetUnselectable(bool Value)

@@ -188,7 +188,13 @@ public:
     ~TViewFit();
     TViewFit(const TViewFit&) = delete;
     TViewFit& operator=(const TViewFit&) = delete;
+    // The size the same fit gives at 100 %, for an object whose size follows its content: it
+    // becomes the 100 % size, as a save (which fits at 100 %) writes it.
+    void SetBaseSize(int Width, int Height);
 
 private:
     TGGraphicControl& FObject;
+    bool FHasBaseSize = false;
+    int FBaseWidth = 0;
+    int FBaseHeight = 0;
 };

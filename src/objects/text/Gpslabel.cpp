@@ -42,6 +42,14 @@ void TGSymbolLabel::BoundsChanged()
     if (Loading() || Reading() || !Panel() || LayingOut())
         return;
     TCanvas& c = *Canvas();
+    // The size follows the glyph: at another zoom the shown size is the zoomed glyph's, and the
+    // 100 % size the glyph's at 100 %, which is what a save writes.
+    TViewFit fit(*this);
+    if (Zoom != 1.0f) {
+        c.SetFont(Font());
+        fit.SetBaseSize(static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L)),
+            static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L)));
+    }
     SetCanvasFont(c);
     const int w = static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L));
     const int h = static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L));
