@@ -294,8 +294,9 @@ void Delete1Click(TMQMainScreen& W)
         Inform("Must be a MQ (Marquetel) file");
         return;
     }
-    if (Confirm("Delete " + path + "?", "CONFIRM"))
-        QFile::remove(AnsiToQString(path));
+    // A file in a folder that cannot be written stays: that is said, not passed over.
+    if (Confirm("Delete " + path + "?", "CONFIRM") && !QFile::remove(AnsiToQString(path)))
+        Application->ShowMessageBox("Cannot delete file " + path, "Error", MB_OK | MB_ICONERROR);
 }
 
 void LoadMainPreferences(TMQMainScreen& W)

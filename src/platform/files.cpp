@@ -190,8 +190,9 @@ void WriteFileSafely(const AnsiString& FileName, const void* Data, size_t Size)
     QByteArray temp;
     TFd fd;
     for (int attempt = 0; fd.Get() < 0; ++attempt) {
+        // From the system, not a generator whose state a forked process would share.
         char digits[SaveDigits + 1];
-        std::snprintf(digits, sizeof digits, "%08x", QRandomGenerator::global()->generate());
+        std::snprintf(digits, sizeof digits, "%08x", QRandomGenerator::system()->generate());
         temp = folder + '/' + name + SaveInfix + digits + SaveSuffix;
         TFd created(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (created.Get() < 0) {

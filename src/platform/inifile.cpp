@@ -2,6 +2,7 @@
 #include "platform/inifile.h"
 
 #include "platform/ansi.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -196,14 +197,17 @@ AnsiString TIniFile::ResolvedPath() const
     return FFileName;
 }
 
-std::vector<AnsiString> TIniFile::Load(bool* Crlf) const
+std::vector<AnsiString> TIniFile::Load(bool* Crlf, bool* Unreadable) const
 {
     std::vector<AnsiString> lines;
     if (Crlf)
         *Crlf = false;
     QFile file(AnsiToQString(ResolvedPath()));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (Unreadable)
+            *Unreadable = file.exists();
         return lines;
+    }
     QByteArray all = file.readAll();
     AnsiString text(all.constData(), static_cast<size_t>(all.size()));
     size_t start = 0;
@@ -295,15 +299,42 @@ bool TIniFile::SectionExists(const AnsiString& Section) const
     return FindSection(Load(), Section).has_value();
 }
 
+// A file that is there but cannot be read is not replaced by one holding only the new lines.
+bool TIniFile::LoadForWrite(std::vector<AnsiString>& Lines, bool& Crlf)
+{
+    bool unreadable = false;
+    Lines = Load(&Crlf, &unreadable);
+    if (unreadable)
+        FWriteError = Format("Cannot open file %s", ResolvedPath());
+    return !unreadable;
+}
+
 bool TIniFile::WriteString(
     const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value)
 {
     if (!Writable(Section, Ident))
         return true;
     bool crlf = false;
-    std::vector<AnsiString> lines = Load(&crlf);
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
     PutKey(lines, Section, Ident, Value);
     return Save(lines, crlf);
+}
+
+bool TIniFile::WriteStrings(const std::vector<TValue>& Values)
+{
+    bool crlf = false;
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
+    bool changed = false;
+    for (const TValue& v : Values)
+        if (Writable(v.Section, v.Ident)) {
+            PutKey(lines, v.Section, v.Ident, v.Value);
+            changed = true;
+        }
+    return !changed || Save(lines, crlf);
 }
 
 bool TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value)
@@ -319,7 +350,9 @@ bool TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, boo
 bool TIniFile::EraseSection(const AnsiString& Section)
 {
     bool crlf = false;
-    std::vector<AnsiString> lines = Load(&crlf);
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
     return !EraseLines(lines, Section) || Save(lines, crlf);
 }
 
@@ -327,7 +360,9 @@ bool TIniFile::ReplaceSection(
     const AnsiString& Section, const std::vector<std::pair<AnsiString, AnsiString>>& Values)
 {
     bool crlf = false;
-    std::vector<AnsiString> lines = Load(&crlf);
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
     bool changed = EraseLines(lines, Section);
     for (const auto& [ident, value] : Values)
         if (Writable(Section, ident)) {

@@ -33,7 +33,8 @@ public:
 
     // Writes create the file, section and key as needed and keep every other line in its place.
     // The file is replaced crash-safely (WriteFileSafely); a failure leaves the old file, raises
-    // nothing and returns false, with the reason in WriteError. A name that cannot stand on a
+    // nothing and returns false, with the reason in WriteError. A file that is there but cannot
+    // be read is never replaced ("Cannot open file %s"). A name that cannot stand on a
     // line of its own is not written (true). A line break in Value ends the value there, so a
     // value cannot inject lines.
     bool WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
@@ -42,6 +43,15 @@ public:
     bool WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value);
     // Removes the section's header and all its lines.
     bool EraseSection(const AnsiString& Section);
+    // Section, key and value of one of the lines WriteStrings writes.
+    struct TValue {
+        AnsiString Section;
+        AnsiString Ident;
+        AnsiString Value;
+    };
+    // WriteString of each value in turn, with one replacement of the file for all of them, so a
+    // kill leaves all of them written or none.
+    bool WriteStrings(const std::vector<TValue>& Values);
     // Erases the section and writes it again with Values (key, value) in one replacement of the
     // file, so a kill cannot leave it erased and not yet written.
     bool ReplaceSection(
@@ -54,7 +64,8 @@ public:
 
 private:
     AnsiString ResolvedPath() const;
-    std::vector<AnsiString> Load(bool* Crlf = nullptr) const;
+    std::vector<AnsiString> Load(bool* Crlf = nullptr, bool* Unreadable = nullptr) const;
+    bool LoadForWrite(std::vector<AnsiString>& Lines, bool& Crlf);
     bool Save(const std::vector<AnsiString>& Lines, bool Crlf);
 
     AnsiString FFileName;

@@ -8,6 +8,8 @@
 #include "surface/Gbasepnl.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 int32_t TopMarginNudge = 0;
 int32_t LeftMarginNudge = 0;
@@ -62,22 +64,22 @@ void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
 void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State, int Width,
     int Height, int Top, int Left)
 {
-    TIniFile ini(IniName);
-    // The first write that fails ends the save: the next ones would fail the same way.
-    auto write = [&ini](auto Method, const char* Section, const char* Key, auto Value) {
-        if (!(ini.*Method)(Section, Key, Value))
-            throw EWriteError(ini.WriteError());
+    std::vector<TIniFile::TValue> values;
+    auto write = [&values](const char* Section, const char* Key, const AnsiString& Value) {
+        values.push_back({ Section, Key, Value });
     };
-    write(&TIniFile::WriteInteger, PrinterSection, "TopMarginNudge", TopMarginNudge);
-    write(&TIniFile::WriteInteger, PrinterSection, "LeftMarginNudge", LeftMarginNudge);
-    write(&TIniFile::WriteInteger, PrinterSection, "VerticalSpacing", VerticalSpacing);
-    write(&TIniFile::WriteInteger, PrinterSection, "HorizontalSpacing", HorizontalSpacing);
+    auto number = [](int32_t Value) { return std::to_string(Value); };
+    auto flag = [](bool Value) { return AnsiString(Value ? "1" : "0"); };
+    write(PrinterSection, "TopMarginNudge", number(TopMarginNudge));
+    write(PrinterSection, "LeftMarginNudge", number(LeftMarginNudge));
+    write(PrinterSection, "VerticalSpacing", number(VerticalSpacing));
+    write(PrinterSection, "HorizontalSpacing", number(HorizontalSpacing));
 
-    write(&TIniFile::WriteString, FontSection, "Name", Font.Name());
-    write(&TIniFile::WriteInteger, FontSection, "Size", Font.Size());
-    write(&TIniFile::WriteBool, FontSection, "Bold", Font.Style().Contains(fsBold));
-    write(&TIniFile::WriteBool, FontSection, "Italic", Font.Style().Contains(fsItalic));
-    write(&TIniFile::WriteBool, FontSection, "Underline", Font.Style().Contains(fsUnderline));
+    write(FontSection, "Name", Font.Name());
+    write(FontSection, "Size", number(Font.Size()));
+    write(FontSection, "Bold", flag(Font.Style().Contains(fsBold)));
+    write(FontSection, "Italic", flag(Font.Style().Contains(fsItalic)));
+    write(FontSection, "Underline", flag(Font.Style().Contains(fsUnderline)));
 
     TFormPos pos;
     if (State != TFormShowState::Minimized) {
@@ -88,10 +90,15 @@ void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowStat
         pos.LFL = Left;
         pos.DC = false;
     }
-    write(&TIniFile::WriteInteger, FormSection, "LFS", pos.LFS);
-    write(&TIniFile::WriteInteger, FormSection, "LFW", pos.LFW);
-    write(&TIniFile::WriteInteger, FormSection, "LFH", pos.LFH);
-    write(&TIniFile::WriteInteger, FormSection, "LFT", pos.LFT);
-    write(&TIniFile::WriteInteger, FormSection, "LFL", pos.LFL);
-    write(&TIniFile::WriteBool, FormSection, "DC", pos.DC);
+    write(FormSection, "LFS", number(pos.LFS));
+    write(FormSection, "LFW", number(pos.LFW));
+    write(FormSection, "LFH", number(pos.LFH));
+    write(FormSection, "LFT", number(pos.LFT));
+    write(FormSection, "LFL", number(pos.LFL));
+    write(FormSection, "DC", flag(pos.DC));
+
+    // One replacement of the file: a kill leaves the old preferences or the new ones.
+    TIniFile ini(IniName);
+    if (!ini.WriteStrings(values))
+        throw EWriteError(ini.WriteError());
 }
