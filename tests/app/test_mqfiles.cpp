@@ -528,9 +528,8 @@ TEST_F(FileCommands, AReadOnlyProgramFolderFailsThePreferencesAndClipboardAndSav
     const AnsiString program = folder.toStdString() + "/";
     const QByteArray prefs = "[Default Font]\nName=Courier New\nSize=14\n";
     const QByteArray stale = "left by a killed save";
-    for (const auto& [name, content] :
-        { std::pair { "MQ2.INI", prefs }, std::pair { "MQ2.INI.save00000001.tmp", stale },
-            std::pair { "old.mq", stale } }) {
+    for (const auto& [name, content] : { std::pair { "MQ2.INI", prefs },
+             std::pair { "MQ2.INI.save00000001.tmp", stale }, std::pair { "old.mq", stale } }) {
         QFile f(QDir(folder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);

@@ -200,14 +200,14 @@ TEST_F(IniFile, AFileThatCannotBeReadIsNotReplacedByTheNewLinesAlone)
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file: an unreadable profile file cannot be made";
     Put("mq2.ini", "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
-        QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    ASSERT_TRUE(QFile::setPermissions(
+        QString::fromStdString(Path("mq2.ini")), QFileDevice::WriteOwner | QFileDevice::WriteUser));
     TIniFile ini(Path("mq2.ini"));
     EXPECT_FALSE(ini.WriteInteger("Printer", "TopMarginNudge", 2));
     EXPECT_EQ(ini.WriteError(), "Cannot open file " + Path("mq2.ini"));
     EXPECT_FALSE(ini.ReplaceSection("MRU", { { "F0", "/b.mq" } }));
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(
+        QString::fromStdString(Path("mq2.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(Get("mq2.ini"), "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
 }
 
@@ -225,14 +225,15 @@ TEST_F(IniFile, ReplaceSectionAndWriteStringsWriteWhatSingleWritesWouldInOneGo)
     EXPECT_EQ(Get("one.ini"), Get("two.ini"));
     EXPECT_EQ(Get("one.ini"), "[Printer]\nTopMarginNudge=1\n\n[mru]\nF0=/new.mq\nF1=/old.mq\n");
     // Several keys in one go: what WriteString would write, one after the other.
-    ASSERT_TRUE(one.WriteStrings({ { "Printer", "TopMarginNudge", "2" }, { "Font", "Name", "Arial" },
-        { "printer", "LeftMarginNudge", "-1" }, { "Font", "=bad", "skipped" } }));
+    ASSERT_TRUE(
+        one.WriteStrings({ { "Printer", "TopMarginNudge", "2" }, { "Font", "Name", "Arial" },
+            { "printer", "LeftMarginNudge", "-1" }, { "Font", "=bad", "skipped" } }));
     two.WriteString("Printer", "TopMarginNudge", "2");
     two.WriteString("Font", "Name", "Arial");
     two.WriteString("printer", "LeftMarginNudge", "-1");
     EXPECT_EQ(Get("one.ini"), Get("two.ini"));
     ASSERT_TRUE(one.ReplaceSection("MRU", {}));
-    EXPECT_EQ(Get("one.ini"),
-        "[Printer]\nTopMarginNudge=2\nLeftMarginNudge=-1\n\n[Font]\nName=Arial\n");
+    EXPECT_EQ(
+        Get("one.ini"), "[Printer]\nTopMarginNudge=2\nLeftMarginNudge=-1\n\n[Font]\nName=Arial\n");
     EXPECT_EQ(Entries(), (QStringList { "one.ini", "two.ini" }));
 }
