@@ -2,6 +2,7 @@
 #include "app/Main.h"
 #include "app/Mqfiles.h"
 #include "app/Splash.h"
+#include "objects/text/Gplabel.h"
 #include "objects/text/Gpslabel.h"
 #include "platform/ansi.h"
 #include "platform/application.h"
@@ -31,8 +32,9 @@ protected:
 
 // A symbol sizes itself to its glyph. At another zoom the glyph's shown size was divided by the
 // zoom to give the 100 % size, which is not the glyph's size at 100 %: the undo history's copy of
-// the design (and so ChangesMade) differed from what Save wrote.
-TEST_F(MonkeyFinds, ASymbolSizedAtAnotherZoomKeepsTheSizeASaveWrites)
+// the design (and so ChangesMade) differed from what Save wrote. Placed, resized, given another
+// font or cloned at that zoom. A text label's box fitted to its text at 100 % likewise.
+TEST_F(MonkeyFinds, ALabelSizedAtAnotherZoomKeepsTheSizeASaveWrites)
 {
     UseOwnFolder();
     InstallFileCommands();
@@ -55,6 +57,16 @@ TEST_F(MonkeyFinds, ASymbolSizedAtAnotherZoomKeepsTheSizeASaveWrites)
         W->LabelPanel->HookObject(sym);
         sym->Font()->SetSize(41);
         sym->SetBounds(100, 10, 60, 60);
+        sym->CloneObject();
+        auto* text = new TGPLabel(W->Form());
+        text->Loaded();
+        text->SetName("Special3");
+        text->SetParent(W->LabelPanel);
+        text->SetZoom(W->LabelPanel->Zoom());
+        text->SetBounds(10, 40, 150, 45); // taller than its text
+        W->LabelPanel->HookObject(text);
+        Application->ProcessMessages();
+        ASSERT_EQ(W->LabelPanel->ObjectCount(), 3);
         const TDesignBytes encoded = EncodeDesign(*W->LabelPanel, W->Layout.ToLayout());
         SaveLabelFile(*W, PathOf("symbol.mq"));
         EXPECT_EQ(FileBytes(PathOf("symbol.mq")), encoded);
