@@ -258,11 +258,10 @@ public:
                 throw EValid("Page Width must be at least .3 inch");
             if (!(static_cast<Extended>(PageHeight) >= 0.3L))
                 throw EValid("Page Height must be at least .3 inches");
-            const std::pair<const char*, Single> others[] = { { "Horizontal Pitch",
-                                                                  HorizontalPitch },
-                { "Vertical Pitch", VerticalPitch }, { "Left Margin", LeftMargin },
-                { "Top Margin", TopMargin }, { "Page Width", PageWidth },
-                { "Page Height", PageHeight } };
+            const std::pair<const char*, Single> others[]
+                = { { "Horizontal Pitch", HorizontalPitch }, { "Vertical Pitch", VerticalPitch },
+                      { "Left Margin", LeftMargin }, { "Top Margin", TopMargin },
+                      { "Page Width", PageWidth }, { "Page Height", PageHeight } };
             for (const auto& [name, value] : others)
                 if (!(std::abs(value) <= MaxPageInches))
                     throw EValid(AnsiString(name) + " must be between -1000 and 1000 inches");
