@@ -28,7 +28,8 @@
 namespace {
 
 const char* const PhaseNames[] = { "build (text tool)", "first paint", "repaint", "save", "read",
-    "Select All", "drag of the selection", "nudge (arrow key)" };
+    "Select All", "drag of the selection", "nudge (arrow key)", "clear with all selected",
+    "close with all selected" };
 constexpr int PhaseCount = static_cast<int>(std::size(PhaseNames));
 
 uint32_t Tick = 1000;
@@ -111,6 +112,13 @@ TResult Run(int Count, const AnsiString& File)
     });
     if (panel2->ObjectCount() != Count)
         std::fprintf(stderr, "read %d of %d objects\n", panel2->ObjectCount(), Count);
+    // New, Cancel and Undo empty the panel of a design whose objects may all be selected.
+    panel2->SelectAllClick(nullptr);
+    Application->ProcessMessages();
+    r.Phase[8] = Millis([&] {
+        panel2->ClearObjects();
+        Application->ProcessMessages();
+    });
     owner2.reset();
 
     r.Phase[5] = Millis([&] {
@@ -139,8 +147,11 @@ TResult Run(int Count, const AnsiString& File)
     });
     std::fprintf(stderr, "first label: left 0, after the drop %d, after the nudge %d\n", dropped,
         panel->Objects(0)->Left());
-    owner.reset();
-    Application->ProcessMessages();
+    // Closing the window frees the objects it owns, all still selected, before the panel.
+    r.Phase[9] = Millis([&] {
+        owner.reset();
+        Application->ProcessMessages();
+    });
     return r;
 }
 
@@ -212,7 +223,7 @@ int main(int argc, char** argv)
         std::printf(" %.0f |", r.BytesPerLabel);
     std::printf("\n");
 
-    // The share of one label's heap that its object menu takes (built by Loaded).
+    // One label's heap without and with its object menu, which is built when first opened.
     {
         auto owner = std::make_unique<TComponent>(nullptr);
         auto* panel = new TGMarquetelPanel(owner.get());
@@ -222,13 +233,14 @@ int main(int argc, char** argv)
         for (int i = 0; i < n; ++i) {
             labels.push_back(new TGPLabel(owner.get()));
             labels.back()->SetParent(panel);
+            labels.back()->Loaded();
         }
-        const size_t built = HeapInUse();
+        const size_t idle = HeapInUse();
         for (TGPLabel* l : labels)
-            l->Loaded();
-        const size_t withMenu = HeapInUse();
-        std::printf("| of which the object menu (bytes) | %.0f of %.0f |\n",
-            double(withMenu - built) / n, double(withMenu - before) / n);
+            l->ObjectMenu.Get();
+        const size_t opened = HeapInUse();
+        std::printf("| object menu once opened (bytes) | %.0f, label without it %.0f |\n",
+            double(opened - idle) / n, double(idle - before) / n);
     }
     SetProgramFolderOverride("");
     return 0;

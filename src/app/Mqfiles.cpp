@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/mrulist.h"
 #include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
@@ -88,11 +89,16 @@ bool SaveOrShow(TMQMainScreen& W, const AnsiString& FileName)
     }
 }
 
+// A preferences file that cannot be written is told, and the command that stored it stands.
 void StoreRecentFile(TMQMainScreen& W, const AnsiString& FileName)
 {
     if (TMRUFileList* mru = MRUListOf(W)) {
         mru->AddItem(FileName);
-        mru->SaveAutoSaveFile();
+        try {
+            mru->SaveAutoSaveFile();
+        } catch (const std::exception& e) {
+            Application->ShowException(e);
+        }
     }
 }
 
@@ -114,6 +120,9 @@ void CreateRecentFiles(TMQMainScreen& W)
     mru->AutoSaveKey = "MRU";
     mru->AutoSave = false;
     mru->LoadAutoSaveFile();
+    // Saves of these designs that a crash cut short may have left their temporaries beside them.
+    for (const AnsiString& path : mru->Items())
+        RemoveStaleSaves(path);
 }
 
 void OpenMostRecentFile(TMQMainScreen& W)
@@ -285,12 +294,15 @@ void Delete1Click(TMQMainScreen& W)
         Inform("Must be a MQ (Marquetel) file");
         return;
     }
-    if (Confirm("Delete " + path + "?", "CONFIRM"))
-        QFile::remove(AnsiToQString(path));
+    // A file in a folder that cannot be written stays: that is said, not passed over.
+    if (Confirm("Delete " + path + "?", "CONFIRM") && !QFile::remove(AnsiToQString(path)))
+        Application->ShowMessageBox("Cannot delete file " + path, "Error", MB_OK | MB_ICONERROR);
 }
 
 void LoadMainPreferences(TMQMainScreen& W)
 {
+    TIniFile(PreferencesFileName()).RemoveStaleSaves();
+    RemoveStaleSaves(W.LabelPanel->ClipboardFile());
     TFormPos pos;
     LoadPreferences(PreferencesFileName(), *W.LabelPanel->Font(), pos);
     W.Placement.State = pos.LFS == 2 ? 2 : 0;
@@ -306,8 +318,12 @@ void SaveMainPreferences(TMQMainScreen& W)
     const TFormShowState state = W.isMinimized() ? TFormShowState::Minimized
         : W.isMaximized()                        ? TFormShowState::Maximized
                                                  : TFormShowState::Normal;
-    SavePreferences(
-        PreferencesFileName(), *W.LabelPanel->Font(), state, W.width(), W.height(), W.y(), W.x());
+    try {
+        SavePreferences(PreferencesFileName(), *W.LabelPanel->Font(), state, W.width(), W.height(),
+            W.y(), W.x());
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
 }
 
 void InstallFileCommands()

@@ -2,11 +2,12 @@
 #include "platform/inifile.h"
 
 #include "platform/ansi.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -126,6 +127,54 @@ std::optional<int32_t> ParseInteger(const AnsiString& text)
 
 AnsiString FirstLine(const AnsiString& s) { return s.substr(0, s.find_first_of("\r\n")); }
 
+// Names that cannot stand on a line of their own are not written.
+bool Writable(const AnsiString& Section, const AnsiString& Ident)
+{
+    return !Trim(Ident).empty() && Ident.find_first_of("=\r\n") == AnsiString::npos
+        && Trim(Ident)[0] != '[' && Trim(Ident)[0] != ';' && !Trim(Section).empty()
+        && Section.find_first_of("]\r\n") == AnsiString::npos;
+}
+
+// Sets the key's value, creating the section (at the end) and the key (after the section's last
+// line that is not empty) as needed.
+void PutKey(std::vector<AnsiString>& lines, const AnsiString& Section, const AnsiString& Ident,
+    const AnsiString& Value)
+{
+    const AnsiString value = FirstLine(Value);
+    auto range = FindSection(lines, Section);
+    if (!range) {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back("[" + Trim(Section) + "]");
+        lines.push_back(Trim(Ident) + "=" + value);
+        return;
+    }
+    size_t lastContent = range->Header;
+    for (size_t i = range->Header + 1; i < range->End; ++i) {
+        auto k = ParseKey(lines[i]);
+        if (k && SameText(k->Key, Ident)) {
+            lines[i] = k->Key + "=" + value;
+            return;
+        }
+        if (!Trim(lines[i]).empty())
+            lastContent = i;
+    }
+    lines.insert(
+        lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Trim(Ident) + "=" + value);
+}
+
+// Removes every copy of the section; false when there was none.
+bool EraseLines(std::vector<AnsiString>& lines, const AnsiString& Section)
+{
+    bool changed = false;
+    while (auto range = FindSection(lines, Section)) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->Header),
+            lines.begin() + static_cast<std::ptrdiff_t>(range->End));
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 TIniFile::TIniFile(const AnsiString& FileName)
@@ -148,14 +197,17 @@ AnsiString TIniFile::ResolvedPath() const
     return FFileName;
 }
 
-std::vector<AnsiString> TIniFile::Load(bool* Crlf) const
+std::vector<AnsiString> TIniFile::Load(bool* Crlf, bool* Unreadable) const
 {
     std::vector<AnsiString> lines;
     if (Crlf)
         *Crlf = false;
     QFile file(AnsiToQString(ResolvedPath()));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (Unreadable)
+            *Unreadable = file.exists();
         return lines;
+    }
     QByteArray all = file.readAll();
     AnsiString text(all.constData(), static_cast<size_t>(all.size()));
     size_t start = 0;
@@ -174,7 +226,7 @@ std::vector<AnsiString> TIniFile::Load(bool* Crlf) const
     return lines;
 }
 
-bool TIniFile::Save(const std::vector<AnsiString>& Lines, bool Crlf) const
+bool TIniFile::Save(const std::vector<AnsiString>& Lines, bool Crlf)
 {
     const char* eol = Crlf ? "\r\n" : "\n";
     QByteArray out;
@@ -182,17 +234,17 @@ bool TIniFile::Save(const std::vector<AnsiString>& Lines, bool Crlf) const
         out.append(line.data(), static_cast<qsizetype>(line.size()));
         out.append(eol);
     }
-    // QSaveFile writes a temporary file beside the target and renames it on commit.
-    QSaveFile file(AnsiToQString(ResolvedPath()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        file.commit();
+    try {
+        WriteFileSafely(ResolvedPath(), out.constData(), static_cast<size_t>(out.size()));
+    } catch (const std::exception& e) {
+        FWriteError = e.what();
         return false;
     }
-    return file.commit();
+    FWriteError.clear();
+    return true;
 }
+
+void TIniFile::RemoveStaleSaves() const { ::RemoveStaleSaves(ResolvedPath()); }
 
 AnsiString TIniFile::ReadString(
     const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const
@@ -247,62 +299,75 @@ bool TIniFile::SectionExists(const AnsiString& Section) const
     return FindSection(Load(), Section).has_value();
 }
 
-void TIniFile::WriteString(
+// A file that is there but cannot be read is not replaced by one holding only the new lines.
+bool TIniFile::LoadForWrite(std::vector<AnsiString>& Lines, bool& Crlf)
+{
+    bool unreadable = false;
+    Lines = Load(&Crlf, &unreadable);
+    if (unreadable)
+        FWriteError = Format("Cannot open file %s", ResolvedPath());
+    return !unreadable;
+}
+
+bool TIniFile::WriteString(
     const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value)
 {
-    // Names that cannot stand on a line of their own are not written.
-    if (Trim(Ident).empty() || Ident.find_first_of("=\r\n") != AnsiString::npos
-        || Trim(Ident)[0] == '[' || Trim(Ident)[0] == ';' || Trim(Section).empty()
-        || Section.find_first_of("]\r\n") != AnsiString::npos)
-        return;
-    const AnsiString value = FirstLine(Value);
+    if (!Writable(Section, Ident))
+        return true;
     bool crlf = false;
-    std::vector<AnsiString> lines = Load(&crlf);
-    auto range = FindSection(lines, Section);
-    if (!range) {
-        if (!lines.empty() && !Trim(lines.back()).empty())
-            lines.emplace_back();
-        lines.push_back("[" + Trim(Section) + "]");
-        lines.push_back(Trim(Ident) + "=" + value);
-        Save(lines, crlf);
-        return;
-    }
-    size_t lastContent = range->Header;
-    for (size_t i = range->Header + 1; i < range->End; ++i) {
-        auto k = ParseKey(lines[i]);
-        if (k && SameText(k->Key, Ident)) {
-            lines[i] = k->Key + "=" + value;
-            Save(lines, crlf);
-            return;
-        }
-        if (!Trim(lines[i]).empty())
-            lastContent = i;
-    }
-    lines.insert(
-        lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Trim(Ident) + "=" + value);
-    Save(lines, crlf);
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
+    PutKey(lines, Section, Ident, Value);
+    return Save(lines, crlf);
 }
 
-void TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value)
-{
-    WriteString(Section, Ident, std::to_string(Value));
-}
-
-void TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value)
-{
-    WriteString(Section, Ident, Value ? "1" : "0");
-}
-
-void TIniFile::EraseSection(const AnsiString& Section)
+bool TIniFile::WriteStrings(const std::vector<TValue>& Values)
 {
     bool crlf = false;
-    std::vector<AnsiString> lines = Load(&crlf);
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
     bool changed = false;
-    while (auto range = FindSection(lines, Section)) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->Header),
-            lines.begin() + static_cast<std::ptrdiff_t>(range->End));
-        changed = true;
-    }
-    if (changed)
-        Save(lines, crlf);
+    for (const TValue& v : Values)
+        if (Writable(v.Section, v.Ident)) {
+            PutKey(lines, v.Section, v.Ident, v.Value);
+            changed = true;
+        }
+    return !changed || Save(lines, crlf);
+}
+
+bool TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value)
+{
+    return WriteString(Section, Ident, std::to_string(Value));
+}
+
+bool TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value)
+{
+    return WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+bool TIniFile::EraseSection(const AnsiString& Section)
+{
+    bool crlf = false;
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
+    return !EraseLines(lines, Section) || Save(lines, crlf);
+}
+
+bool TIniFile::ReplaceSection(
+    const AnsiString& Section, const std::vector<std::pair<AnsiString, AnsiString>>& Values)
+{
+    bool crlf = false;
+    std::vector<AnsiString> lines;
+    if (!LoadForWrite(lines, crlf))
+        return false;
+    bool changed = EraseLines(lines, Section);
+    for (const auto& [ident, value] : Values)
+        if (Writable(Section, ident)) {
+            PutKey(lines, Section, ident, value);
+            changed = true;
+        }
+    return !changed || Save(lines, crlf);
 }

@@ -32,19 +32,42 @@ public:
     bool SectionExists(const AnsiString& Section) const;
 
     // Writes create the file, section and key as needed and keep every other line in its place.
-    // The file is replaced atomically; a failure leaves the old file and is not reported.
-    // A line break in Value ends the value there, so a value cannot inject lines.
-    void WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
-    void WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value);
+    // The file is replaced crash-safely (WriteFileSafely); a failure leaves the old file, raises
+    // nothing and returns false, with the reason in WriteError. A file that is there but cannot
+    // be read is never replaced ("Cannot open file %s"). A name that cannot stand on a
+    // line of its own is not written (true). A line break in Value ends the value there, so a
+    // value cannot inject lines.
+    bool WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
+    bool WriteInteger(const AnsiString& Section, const AnsiString& Ident, int32_t Value);
     // Written as "1" or "0".
-    void WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value);
+    bool WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value);
     // Removes the section's header and all its lines.
-    void EraseSection(const AnsiString& Section);
+    bool EraseSection(const AnsiString& Section);
+    // Section, key and value of one of the lines WriteStrings writes.
+    struct TValue {
+        AnsiString Section;
+        AnsiString Ident;
+        AnsiString Value;
+    };
+    // WriteString of each value in turn, with one replacement of the file for all of them, so a
+    // kill leaves all of them written or none.
+    bool WriteStrings(const std::vector<TValue>& Values);
+    // Erases the section and writes it again with Values (key, value) in one replacement of the
+    // file, so a kill cannot leave it erased and not yet written.
+    bool ReplaceSection(
+        const AnsiString& Section, const std::vector<std::pair<AnsiString, AnsiString>>& Values);
+    // The message of the last write that failed ("Cannot create file %s", ...); empty after one
+    // that succeeded.
+    const AnsiString& WriteError() const { return FWriteError; }
+    // Removes what saves of this file killed half-way left beside it (RemoveStaleSaves).
+    void RemoveStaleSaves() const;
 
 private:
     AnsiString ResolvedPath() const;
-    std::vector<AnsiString> Load(bool* Crlf = nullptr) const;
-    bool Save(const std::vector<AnsiString>& Lines, bool Crlf) const;
+    std::vector<AnsiString> Load(bool* Crlf = nullptr, bool* Unreadable = nullptr) const;
+    bool LoadForWrite(std::vector<AnsiString>& Lines, bool& Crlf);
+    bool Save(const std::vector<AnsiString>& Lines, bool Crlf);
 
     AnsiString FFileName;
+    AnsiString FWriteError;
 };

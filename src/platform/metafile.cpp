@@ -679,12 +679,30 @@ void TPlayer::TextOut(QPointF Ref, const QString& Text, const std::vector<double
         P.fillRect(QRectF(x, y - fm.ascent(), width, fm.ascent() + fm.descent()), S.BkColor);
     P.setFont(font);
     P.setPen(S.TextColor);
+    // A frame stretched much more one way than the other, or sheared nearly flat, gives glyphs
+    // far longer than they are thick, which the raster engine's glyph cache turns into
+    // bitmaps it cannot allocate: such text is filled as outlines instead.
+    const double frob = text.m11() * text.m11() + text.m12() * text.m12() + text.m21() * text.m21()
+        + text.m22() * text.m22();
+    const double det = std::fabs(text.determinant());
+    const double largest
+        = std::sqrt((frob + std::sqrt(std::max(0.0, frob * frob - 4 * det * det))) / 2);
+    const bool outlines = largest * LayoutSize > 4096 || largest * largest > 64 * det;
+    auto draw = [&](QPointF At, const QString& Run) {
+        if (!outlines) {
+            P.drawText(At, Run);
+            return;
+        }
+        QPainterPath path;
+        path.addText(At, font, Run);
+        P.fillPath(path, S.TextColor);
+    };
     if (advances.empty()) {
-        P.drawText(QPointF(x, y), Text);
+        draw(QPointF(x, y), Text);
     } else {
         double cx = x;
         for (qsizetype i = 0; i < Text.size(); ++i) {
-            P.drawText(QPointF(cx, y), QString(Text[i]));
+            draw(QPointF(cx, y), QString(Text[i]));
             cx += advances[size_t(i)];
         }
     }

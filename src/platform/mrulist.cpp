@@ -2,6 +2,7 @@
 #include "platform/mrulist.h"
 
 #include "platform/application.h"
+#include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 
@@ -85,10 +86,12 @@ void TMRUFileList::SaveAutoSaveFile() const
 {
     if (AutoSaveName.empty() || AutoSaveKey.empty())
         return;
-    TIniFile ini(AutoSaveName);
-    ini.EraseSection(AutoSaveKey);
+    std::vector<std::pair<AnsiString, AnsiString>> values;
     for (size_t i = 0; i < FItems.size(); ++i)
-        ini.WriteString(AutoSaveKey, "F" + std::to_string(i), FItems[i]);
+        values.emplace_back("F" + std::to_string(i), FItems[i]);
+    TIniFile ini(AutoSaveName);
+    if (!ini.ReplaceSection(AutoSaveKey, values))
+        throw EWriteError(ini.WriteError());
 }
 
 void TMRUFileList::Changed()

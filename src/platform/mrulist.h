@@ -40,7 +40,8 @@ public:
 
     // Reads every key=value line of the section in file order (the text after the first "=").
     void LoadAutoSaveFile();
-    // Erases the section, then writes F0 (newest), F1, ...
+    // Erases the section and writes F0 (newest), F1, ... in one replacement of the file; raises
+    // EWriteError with the reason when the file cannot be written.
     void SaveAutoSaveFile() const;
 
 private:

@@ -12,9 +12,6 @@
 #include "surface/GHandle.h"
 #include "surface/Gbasepnl.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <cmath>
 #include <memory>
 
@@ -72,12 +69,7 @@ std::vector<uint8_t> ObjectListBytes(
 
 void SaveFileAtomically(const AnsiString& FileName, const std::vector<uint8_t>& Data)
 {
-    QSaveFile file(AnsiToQString(FileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(Format("Cannot create file %s", FileName));
-    const auto size = static_cast<qint64>(Data.size());
-    if (file.write(reinterpret_cast<const char*>(Data.data()), size) != size || !file.commit())
-        throw EWriteError("Stream write error");
+    WriteFileSafely(FileName, Data.data(), Data.size());
 }
 
 void TGLabelObjectFiler::WriteObjectList(

@@ -69,6 +69,7 @@ private:
     TControl* ReadObjectRecord(TValueReader& Reader, TComponent* Owner, TWinControl* Parent);
 };
 
-// Writes Data to FileName through a temporary file in the same folder that is renamed over the
-// target once complete. Raises EFCreateError "Cannot create file %s" or EWriteError.
+// Writes Data to FileName through WriteFileSafely (platform/files.h): a kill or a full disk at any
+// moment leaves the old file or the new one whole. Raises EFCreateError "Cannot create file %s"
+// or EWriteError.
 void SaveFileAtomically(const AnsiString& FileName, const std::vector<uint8_t>& Data);

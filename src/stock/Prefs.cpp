@@ -2,11 +2,14 @@
 #include "stock/Prefs.h"
 
 #include "platform/application.h"
+#include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/inifile.h"
 #include "surface/Gbasepnl.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 int32_t TopMarginNudge = 0;
 int32_t LeftMarginNudge = 0;
@@ -61,17 +64,22 @@ void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos)
 void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State, int Width,
     int Height, int Top, int Left)
 {
-    TIniFile ini(IniName);
-    ini.WriteInteger(PrinterSection, "TopMarginNudge", TopMarginNudge);
-    ini.WriteInteger(PrinterSection, "LeftMarginNudge", LeftMarginNudge);
-    ini.WriteInteger(PrinterSection, "VerticalSpacing", VerticalSpacing);
-    ini.WriteInteger(PrinterSection, "HorizontalSpacing", HorizontalSpacing);
+    std::vector<TIniFile::TValue> values;
+    auto write = [&values](const char* Section, const char* Key, const AnsiString& Value) {
+        values.push_back({ Section, Key, Value });
+    };
+    auto number = [](int32_t Value) { return std::to_string(Value); };
+    auto flag = [](bool Value) { return AnsiString(Value ? "1" : "0"); };
+    write(PrinterSection, "TopMarginNudge", number(TopMarginNudge));
+    write(PrinterSection, "LeftMarginNudge", number(LeftMarginNudge));
+    write(PrinterSection, "VerticalSpacing", number(VerticalSpacing));
+    write(PrinterSection, "HorizontalSpacing", number(HorizontalSpacing));
 
-    ini.WriteString(FontSection, "Name", Font.Name());
-    ini.WriteInteger(FontSection, "Size", Font.Size());
-    ini.WriteBool(FontSection, "Bold", Font.Style().Contains(fsBold));
-    ini.WriteBool(FontSection, "Italic", Font.Style().Contains(fsItalic));
-    ini.WriteBool(FontSection, "Underline", Font.Style().Contains(fsUnderline));
+    write(FontSection, "Name", Font.Name());
+    write(FontSection, "Size", number(Font.Size()));
+    write(FontSection, "Bold", flag(Font.Style().Contains(fsBold)));
+    write(FontSection, "Italic", flag(Font.Style().Contains(fsItalic)));
+    write(FontSection, "Underline", flag(Font.Style().Contains(fsUnderline)));
 
     TFormPos pos;
     if (State != TFormShowState::Minimized) {
@@ -82,10 +90,15 @@ void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowStat
         pos.LFL = Left;
         pos.DC = false;
     }
-    ini.WriteInteger(FormSection, "LFS", pos.LFS);
-    ini.WriteInteger(FormSection, "LFW", pos.LFW);
-    ini.WriteInteger(FormSection, "LFH", pos.LFH);
-    ini.WriteInteger(FormSection, "LFT", pos.LFT);
-    ini.WriteInteger(FormSection, "LFL", pos.LFL);
-    ini.WriteBool(FormSection, "DC", pos.DC);
+    write(FormSection, "LFS", number(pos.LFS));
+    write(FormSection, "LFW", number(pos.LFW));
+    write(FormSection, "LFH", number(pos.LFH));
+    write(FormSection, "LFT", number(pos.LFT));
+    write(FormSection, "LFL", number(pos.LFL));
+    write(FormSection, "DC", flag(pos.DC));
+
+    // One replacement of the file: a kill leaves the old preferences or the new ones.
+    TIniFile ini(IniName);
+    if (!ini.WriteStrings(values))
+        throw EWriteError(ini.WriteError());
 }

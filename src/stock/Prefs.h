@@ -35,6 +35,8 @@ AnsiString PreferencesFileName();
 // Missing or unreadable entries give the defaults.
 void LoadPreferences(const AnsiString& IniName, TFont& Font, TFormPos& Pos);
 // Writes the nudges, the font and the placement; a minimised window is stored as a normal
-// 610 x 450 window centred on the screen. Failures are not reported.
+// 610 x 450 window centred on the screen. All in one replacement of the file, so a kill keeps
+// the old values or the new ones; a file that cannot be written raises EWriteError with the
+// reason ("Cannot create file %s" for a folder that cannot be written) and keeps the old one.
 void SavePreferences(const AnsiString& IniName, const TFont& Font, TFormShowState State, int Width,
     int Height, int Top, int Left);

@@ -21,19 +21,40 @@ TGGraphicControl::~TGGraphicControl()
     // A selected object that is freed must not stay in the selection as a dangling entry.
     if (TGBasePanel* p = Panel(); p && !p->Destroying())
         if (TGHandle* h = p->SelectionHandle(); h && h->IsSelected(this))
-            h->Deselect(this);
+            h->DeselectFreed(this);
 }
 
 TGBasePanel* TGGraphicControl::Panel() const { return dynamic_cast<TGBasePanel*>(Parent()); }
 
+TPopupMenu* TObjectMenuRef::Get() const
+{
+    if (!FMenu && FLoaded)
+        FOwner->MakeObjectMenu();
+    return FMenu;
+}
+
 void TGGraphicControl::Loaded()
 {
     TGraphicControl::Loaded();
-    // Loaded may run twice (after construction and after reading): start the menu afresh.
-    delete ObjectMenu;
+    ObjectMenu.FLoaded = true;
+    // Loaded may run twice (after construction and after reading): a menu that was already built
+    // starts afresh, as building it then would have.
+    if (ObjectMenu.FMenu)
+        MakeObjectMenu();
+}
+
+void TGGraphicControl::MakeObjectMenu()
+{
+    delete ObjectMenu.FMenu;
     LockedMenuItem = nullptr;
-    // Owned by the object, so that the menu and its items go with it.
-    ObjectMenu = new TPopupMenu(this);
+    // Owned by the object, so that the menu and its items go with it. Set before the kinds fill
+    // it, which reach it through ObjectMenu.
+    ObjectMenu.FMenu = new TPopupMenu(this);
+    BuildObjectMenu();
+}
+
+void TGGraphicControl::BuildObjectMenu()
+{
     auto add = [this](const char* Caption, void (TGGraphicControl::*Handler)(TComponent*)) {
         auto* item = new TMenuItem(this);
         item->SetCaption(Caption);

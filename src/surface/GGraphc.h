@@ -15,6 +15,62 @@ class TMenuItem;
 class TPen;
 class TPopupMenu;
 
+class TGGraphicControl;
+
+// The object menu as its users reach it, like a pointer: nullptr until the object is loaded, then
+// the menu, which is built the first time it is reached, so that an object whose menu was never
+// opened holds no menu items.
+class TObjectMenuRef {
+public:
+    explicit TObjectMenuRef(TGGraphicControl* Owner)
+        : FOwner(Owner)
+    {
+    }
+    TObjectMenuRef(const TObjectMenuRef&) = delete;
+    TObjectMenuRef& operator=(const TObjectMenuRef&) = delete;
+
+    TPopupMenu* Get() const;
+    // The menu if it has been built, without building it.
+    TPopupMenu* Built() const { return FMenu; }
+    TPopupMenu* operator->() const { return Get(); }
+    TPopupMenu& operator*() const { return *Get(); }
+    operator TPopupMenu*() const { return Get(); }
+
+private:
+    friend class TGGraphicControl;
+    TGGraphicControl* FOwner;
+    TPopupMenu* FMenu = nullptr;
+    bool FLoaded = false;
+};
+
+// An item of the object menu that the object keeps for its ticks; reaching it builds the menu.
+class TObjectMenuItem {
+public:
+    explicit TObjectMenuItem(const TObjectMenuRef& Menu)
+        : FMenu(Menu)
+    {
+    }
+    TObjectMenuItem(const TObjectMenuItem&) = delete;
+    TObjectMenuItem& operator=(const TObjectMenuItem&) = delete;
+    TObjectMenuItem& operator=(TMenuItem* Item)
+    {
+        FItem = Item;
+        return *this;
+    }
+
+    TMenuItem* Get() const
+    {
+        FMenu.Get();
+        return FItem;
+    }
+    TMenuItem* operator->() const { return Get(); }
+    operator TMenuItem*() const { return Get(); }
+
+private:
+    const TObjectMenuRef& FMenu;
+    TMenuItem* FItem = nullptr;
+};
+
 // Message an object posts to its panel after its bounds changed; the panel re-fits the handle.
 constexpr uint32_t WM_REFITHANDLE = WM_USER + 42;
 
@@ -26,7 +82,7 @@ public:
     explicit TGGraphicControl(TComponent* AOwner);
     ~TGGraphicControl() override;
 
-    // Builds ObjectMenu with the common items; kinds call it first and append their own items.
+    // Makes ObjectMenu available; a menu already built is built afresh.
     void Loaded() override;
     // Runs after every bounds change unless the object is loading or being read.
     virtual void BoundsChanged();
@@ -73,12 +129,13 @@ public:
     static AnsiString TrimTrailingSpaces(const AnsiString& S);
     static AnsiString TrimSpaces(const AnsiString& S);
 
+    // Built by BuildObjectMenu when first reached after Loaded; owned by the object together with
+    // its items.
+    TObjectMenuRef ObjectMenu { this };
     // The "Locked" item of ObjectMenu; its Checked state shows Locked as this item last set it.
-    TMenuItem* LockedMenuItem = nullptr;
+    TObjectMenuItem LockedMenuItem { ObjectMenu };
     // The zoom the current bounds belong to.
     Single Zoom = 1.0f;
-    // Built by Loaded; owned by the object together with its items.
-    TPopupMenu* ObjectMenu = nullptr;
     // Bounds last seen by BoundsChanged; all zero before its first call.
     TRect LastBounds;
     // Not moved or resized when the handle moves or resizes the selection.
@@ -92,6 +149,9 @@ protected:
     void WindowPosChanged() override;
     void FontChanged() override;
     void MouseLeave() override;
+    // Fills the new, empty ObjectMenu with the common items; kinds call it first and append their
+    // own items and keep the ones they tick.
+    virtual void BuildObjectMenu();
     // Appends an item to the object menu (or under Parent) whose click runs Handler; "-" makes a
     // separator.
     TMenuItem* AddMenuItem(
@@ -102,6 +162,9 @@ protected:
     static void TickLineThickness(const TPen& Pen, const std::array<TMenuItem*, 10>& Items);
 
 private:
+    friend class TObjectMenuRef;
+    // Frees the menu built so far and builds it again.
+    void MakeObjectMenu();
     void BringToFrontClick(TComponent* Sender);
     void SendToBackClick(TComponent* Sender);
     void CutClick(TComponent* Sender);

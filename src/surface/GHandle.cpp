@@ -210,6 +210,27 @@ void TGHandle::Deselect(TGGraphicControl* Obj)
             FSelection.erase(it);
         FSelected.erase(Obj);
     }
+    FitAfterDeselect();
+}
+
+void TGHandle::DeselectFreed(TGGraphicControl* Obj)
+{
+    Invalidate();
+    // An owner being destroyed frees all its objects one after the other; those still selected
+    // go with this one, so that the handle is fitted once rather than once per object.
+    std::erase_if(FSelection, [this, Obj](const TGGraphicControl* o) {
+        const TComponent* owner = o->Owner();
+        if (o != Obj && !(owner && owner->Destroying()))
+            return false;
+        FSelected.erase(o);
+        return true;
+    });
+    FSelected.erase(Obj);
+    FitAfterDeselect();
+}
+
+void TGHandle::FitAfterDeselect()
+{
     if (FSelection.empty()) {
         FLocked = false;
         SetEnabled(false);

@@ -66,6 +66,9 @@ public:
     void SelectObjects(const std::vector<TGGraphicControl*>& List);
     // Obj may be nullptr.
     void Deselect(TGGraphicControl* Obj);
+    // Deselect for an object being freed, together with every selected object whose owner is
+    // being destroyed (they are freed next): one fit for all of them.
+    void DeselectFreed(TGGraphicControl* Obj);
     void ClearSelection();
     int SelectedCount() const { return static_cast<int>(FSelection.size()); }
     // nullptr when Index is out of range.
@@ -120,6 +123,8 @@ private:
     TGBasePanel* Panel() const;
     // Sets the handle's own bounds without moving any object.
     void FitBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // After objects left the selection: hides the empty handle, else fits it around the rest.
+    void FitAfterDeselect();
     void FocusIfPossible();
     bool HitsSelected(TPoint PanelPoint) const;
     TGrabPoint DetectGrabPoint(int X, int Y, TCursor& Cursor) const;

@@ -15,10 +15,12 @@
 #include "platform/surfacehost.h"
 #include "stock/Gfiler.h"
 #include "stock/Prefs.h"
+#include "support/mounts.h"
 #include "support/windowfixture.h"
 #include "surface/GHandle.h"
 #include "surface/Gmqpanel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -70,6 +72,17 @@ protected:
         l->SetBounds(L, T, 60, 20);
         W->LabelPanel->HookObject(l);
         return l;
+    }
+
+    // Picks the item of the panel's menu, as the user does: through the posted-message queue
+    // and the error display.
+    void ChooseFromPanelMenu(const AnsiString& Caption)
+    {
+        TPopupMenu::SetPopupHandler(
+            [Caption](TPopupMenu& M, TPoint) { return FindItemByCaption(M, Caption); });
+        W->LabelPanel->PanelMenu()->Popup(30, 30);
+        Application->ProcessMessages();
+        TPopupMenu::SetPopupHandler(nullptr);
     }
 
     AnsiString Chosen;
@@ -417,6 +430,152 @@ TEST_F(FileCommands, CutIntoAnUnwritableProgramFolderShowsTheErrorAndKeepsTheObj
     TPopupMenu::SetPopupHandler(nullptr);
     EXPECT_EQ(Shown, Strings { "Cannot create file " + folder + "Clipbrd.tmp." });
     W.reset();
+}
+
+// What saves killed half-way left beside the preferences, the clipboard file and the recent
+// designs goes at start-up; files that only look alike stay.
+TEST_F(FileCommands, StartUpRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("d") && QDir(Dir.path()).mkpath("e"));
+    Start();
+    AddLabel(10, 10, "kept");
+    Chosen = PathOf("e/old.mq");
+    mnuSaveAsClick(*W);
+    Chosen = PathOf("d/last.mq");
+    mnuSaveAsClick(*W);
+    W->FormClose();
+    W.reset();
+
+    const QStringList stale = { "MQ2.INI.save00000001.tmp", "Clipbrd.tmp.save0000abcd.tmp",
+        "d/last.mq.save12345678.tmp", "e/old.mq.save9abcdef0.tmp" };
+    const QStringList alike = { "MQ2.INI.AbC123", "Clipbrd.tmp.bak", "d/last.mq.save1234567.tmp",
+        "d/notes.mq.save12345678.tmp", "d/last.mq.SAVE12345678.tmp", "e/old.mq~" };
+    for (const QString& name : stale + alike) {
+        QFile f(Dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("left behind");
+    }
+    Start();
+    EXPECT_EQ(W->CurrentFileName, PathOf("d/last.mq"));
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(Dir.filePath(name))) << name.toStdString();
+    for (const QString& name : alike)
+        EXPECT_TRUE(QFile::exists(Dir.filePath(name))) << name.toStdString();
+}
+
+// A program folder on a full file system (a 64 KB tmpfs of the test's own, root only): the
+// save, the copy and the preferences each say so, and every file keeps what it held.
+TEST_F(FileCommands, AFullFileSystemFailsTheSaveTheCopyAndThePreferencesWithAMessage)
+{
+    TScratchMount mount;
+    const QString folder = Dir.filePath("full");
+    if (const std::string why = mount.MountTmpfs(folder, "64k"); !why.empty())
+        GTEST_SKIP() << "saving to a full file system not tested: " << why;
+    SetProgramFolderOverride(folder.toStdString() + "/");
+    Start();
+    TGPLabel* l = AddLabel(20, 10, "first");
+    const AnsiString design = (folder + "/design.mq").toStdString();
+    Chosen = design;
+    mnuSaveAsClick(*W);
+    W->LabelPanel->SelectionHandle()->Select(l);
+    ChooseFromPanelMenu("Copy");
+    ASSERT_TRUE(Shown.empty()) << Shown.front();
+    auto bytes = [&](const char* Name) {
+        QFile f(QDir(folder).filePath(Name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray saved = bytes("design.mq"), clip = bytes("Clipbrd.tmp"),
+                     prefs = bytes("MQ2.INI");
+    ASSERT_TRUE(saved.contains("first") && clip.contains("first") && prefs.contains("design.mq"));
+
+    TScratchMount::FillUp(folder);
+    AddLabel(40, 40, "second")->SetCaption(AnsiString(2000, 'x'));
+    W->SetChangesMade(true);
+    W->mnuSave->Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(Shown, Strings { "Cannot write file " + design + ": No space left on device" });
+    EXPECT_TRUE(W->ChangesMade());
+
+    Shown.clear();
+    W->LabelPanel->SelectAllClick(nullptr);
+    ChooseFromPanelMenu("Copy");
+    W->mnuDefaultFontClick();
+    const AnsiString full = ": No space left on device.";
+    EXPECT_EQ(Shown,
+        (Strings { "Cannot write file " + folder.toStdString() + "/Clipbrd.tmp" + full,
+            "Cannot write file " + folder.toStdString() + "/MQ2.INI" + full }));
+    EXPECT_EQ(bytes("design.mq"), saved);
+    EXPECT_EQ(bytes("Clipbrd.tmp"), clip);
+    EXPECT_EQ(bytes("MQ2.INI"), prefs);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { "Clipbrd.tmp", "MQ2.INI", "design.mq", "filler" }));
+    W.reset();
+}
+
+// A program folder nobody may write into (a read-only mount for root, whom permissions do not
+// stop; mode 0555 otherwise): the program starts with its preferences, the clipboard, the
+// preferences and a delete fail with a message, and the design is saved elsewhere.
+TEST_F(FileCommands, AReadOnlyProgramFolderFailsThePreferencesAndClipboardAndSavesElsewhere)
+{
+    TScratchMount mount;
+    const QString folder = Dir.filePath("program");
+    if (TScratchMount::IsRoot()) {
+        if (const std::string why = mount.MountTmpfs(folder, "64k"); !why.empty())
+            GTEST_SKIP() << "read-only program folder not tested: " << why;
+    } else {
+        ASSERT_TRUE(QDir(Dir.path()).mkdir("program"));
+    }
+    const AnsiString program = folder.toStdString() + "/";
+    const QByteArray prefs = "[Default Font]\nName=Courier New\nSize=14\n";
+    const QByteArray stale = "left by a killed save";
+    for (const auto& [name, content] :
+        { std::pair { "MQ2.INI", prefs }, std::pair { "MQ2.INI.save00000001.tmp", stale },
+            std::pair { "old.mq", stale } }) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ASSERT_EQ(mount.MakeReadOnly(folder), "");
+    SetProgramFolderOverride(program);
+
+    Start();
+    EXPECT_EQ(W->LabelPanel->Font()->Name(), "Courier New");
+    EXPECT_TRUE(Shown.empty()) << "a stale file that cannot be removed is no error";
+    TGPLabel* l = AddLabel(20, 10, "one");
+    W->LabelPanel->SelectionHandle()->Select(l);
+    ChooseFromPanelMenu("Copy");
+    W->mnuDefaultFontClick();
+    const AnsiString cannot = "Cannot create file " + program;
+    EXPECT_EQ(Shown, (Strings { cannot + "Clipbrd.tmp.", cannot + "MQ2.INI." }));
+
+    // Saved elsewhere: the design is there and opens; only the recent-files list is not kept.
+    Shown.clear();
+    Chosen = PathOf("elsewhere.mq");
+    mnuSaveAsClick(*W);
+    EXPECT_EQ(Shown, Strings { cannot + "MQ2.INI." });
+    EXPECT_EQ(W->CurrentFileName, PathOf("elsewhere.mq"));
+    EXPECT_FALSE(W->ChangesMade());
+    W->OpenLabelFile(PathOf("elsewhere.mq"));
+    ASSERT_EQ(W->LabelPanel->ObjectCount(), 1);
+    EXPECT_EQ(dynamic_cast<TGPLabel*>(W->LabelPanel->Objects(0))->Caption(), "one");
+
+    // A design there cannot be deleted: said, not passed over.
+    Shown.clear();
+    Chosen = program + "old.mq";
+    Delete1Click(*W);
+    EXPECT_EQ(Shown,
+        (Strings { "Delete " + program + "old.mq?", "Cannot delete file " + program + "old.mq" }));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("old.mq")));
+
+    Shown.clear();
+    W->FormClose();
+    W.reset();
+    EXPECT_EQ(Shown, Strings { cannot + "MQ2.INI." });
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { "MQ2.INI", "MQ2.INI.save00000001.tmp", "old.mq" }));
+    QFile f(QDir(folder).filePath("MQ2.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prefs);
 }
 
 TEST_F(FileCommands, AKeyWithNothingFocusedReachesThePanelOnce)

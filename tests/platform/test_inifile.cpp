@@ -8,6 +8,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 namespace {
 
 class IniFile : public ::testing::Test {
@@ -173,11 +175,64 @@ TEST_F(IniFile, ValueWithLineBreakCannotInjectLines)
     EXPECT_EQ(Get("mq2.ini"), "[MRU]\nF0=/a.mq\n");
 }
 
-TEST_F(IniFile, WriteIntoMissingFolderFailsQuietly)
+TEST_F(IniFile, WriteIntoMissingFolderFailsQuietlyAndSaysWhy)
 {
     Put("mq2.ini", "[Printer]\nTopMarginNudge=1\n");
     TIniFile ini(Path("gone/mq2.ini"));
-    EXPECT_NO_THROW(ini.WriteInteger("Printer", "TopMarginNudge", 2));
+    bool written = true;
+    EXPECT_NO_THROW(written = ini.WriteInteger("Printer", "TopMarginNudge", 2));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ini.WriteError(), "Cannot create file " + Path("gone/mq2.ini"));
+    EXPECT_TRUE(ini.EraseSection("Printer")) << "nothing to erase is no failure";
     EXPECT_EQ(ini.ReadInteger("Printer", "TopMarginNudge", 7), 7);
     EXPECT_EQ(Get("mq2.ini"), "[Printer]\nTopMarginNudge=1\n");
+
+    TIniFile good(Path("mq2.ini"));
+    EXPECT_TRUE(good.WriteInteger("Printer", "TopMarginNudge", 2));
+    EXPECT_EQ(good.WriteError(), "");
+    EXPECT_TRUE(good.WriteString("Printer", "a=b", "not written"))
+        << "a skipped name is no failure";
+}
+
+// Root reads any file, so only another user can meet a file it may not read.
+TEST_F(IniFile, AFileThatCannotBeReadIsNotReplacedByTheNewLinesAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file: an unreadable profile file cannot be made";
+    Put("mq2.ini", "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
+        QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    TIniFile ini(Path("mq2.ini"));
+    EXPECT_FALSE(ini.WriteInteger("Printer", "TopMarginNudge", 2));
+    EXPECT_EQ(ini.WriteError(), "Cannot open file " + Path("mq2.ini"));
+    EXPECT_FALSE(ini.ReplaceSection("MRU", { { "F0", "/b.mq" } }));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("mq2.ini")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Get("mq2.ini"), "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
+}
+
+TEST_F(IniFile, ReplaceSectionAndWriteStringsWriteWhatSingleWritesWouldInOneGo)
+{
+    const AnsiString text = "[MRU]\nF0=/old.mq\nF1=/older.mq\n\n[Printer]\nTopMarginNudge=1\n";
+    Put("one.ini", text);
+    Put("two.ini", text);
+    TIniFile one(Path("one.ini"));
+    ASSERT_TRUE(one.ReplaceSection("mru", { { "F0", "/new.mq" }, { "F1", "/old.mq\nx=y" } }));
+    TIniFile two(Path("two.ini"));
+    two.EraseSection("mru");
+    two.WriteString("mru", "F0", "/new.mq");
+    two.WriteString("mru", "F1", "/old.mq\nx=y");
+    EXPECT_EQ(Get("one.ini"), Get("two.ini"));
+    EXPECT_EQ(Get("one.ini"), "[Printer]\nTopMarginNudge=1\n\n[mru]\nF0=/new.mq\nF1=/old.mq\n");
+    // Several keys in one go: what WriteString would write, one after the other.
+    ASSERT_TRUE(one.WriteStrings({ { "Printer", "TopMarginNudge", "2" }, { "Font", "Name", "Arial" },
+        { "printer", "LeftMarginNudge", "-1" }, { "Font", "=bad", "skipped" } }));
+    two.WriteString("Printer", "TopMarginNudge", "2");
+    two.WriteString("Font", "Name", "Arial");
+    two.WriteString("printer", "LeftMarginNudge", "-1");
+    EXPECT_EQ(Get("one.ini"), Get("two.ini"));
+    ASSERT_TRUE(one.ReplaceSection("MRU", {}));
+    EXPECT_EQ(Get("one.ini"),
+        "[Printer]\nTopMarginNudge=2\nLeftMarginNudge=-1\n\n[Font]\nName=Arial\n");
+    EXPECT_EQ(Entries(), (QStringList { "one.ini", "two.ini" }));
 }

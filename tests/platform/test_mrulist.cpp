@@ -2,6 +2,7 @@
 #include "platform/mrulist.h"
 
 #include "platform/application.h"
+#include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/menus.h"
 
@@ -78,6 +79,16 @@ TEST_F(MRUList, SectionIsRewrittenOnSaveAndReadInFileOrder)
     again->AutoSaveKey = "MRU";
     again->LoadAutoSaveFile();
     EXPECT_EQ(again->Items(), std::vector<AnsiString>({ "/x/first=odd.mq", "/x/second.mq" }));
+
+    // A file that cannot be written says so; the list stays as it is.
+    again->AutoSaveName = Dir.filePath("gone/MQ2.INI").toStdString();
+    try {
+        again->SaveAutoSaveFile();
+        ADD_FAILURE() << "a list that could not be stored was reported as stored";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(AnsiString(e.what()), "Cannot create file " + again->AutoSaveName);
+    }
+    EXPECT_EQ(again->Items().size(), 2u);
 }
 
 TEST_F(MRUList, ClickTakesTheEntryOutThenReportsIt)

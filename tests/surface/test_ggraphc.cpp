@@ -188,6 +188,33 @@ TEST_F(ObjectBase, ObjectMenuHasTheCommonItemsInOrder)
     EXPECT_EQ(o->ObjectMenu->Items()->Count(), 12);
 }
 
+TEST_F(ObjectBase, ObjectMenuIsBuiltWhenFirstReached)
+{
+    auto* bare = new TTestObject(Owner.get());
+    EXPECT_EQ(bare->ObjectMenu, nullptr) << "no menu before Loaded";
+    EXPECT_EQ(bare->LockedMenuItem, nullptr);
+
+    TTestObject* o = AddObject(10, 10, 50, 15);
+    EXPECT_EQ(o->ObjectMenu.Built(), nullptr);
+    EXPECT_EQ(o->ComponentCount(), 0) << "an object whose menu was never opened holds no items";
+    // Reaching a kept item builds the whole menu.
+    ASSERT_NE(o->LockedMenuItem, nullptr);
+    ASSERT_NE(o->ObjectMenu.Built(), nullptr);
+    EXPECT_EQ(o->ObjectMenu->Items()->Count(), 12);
+    EXPECT_EQ(o->LockedMenuItem, FindItemByCaption(*o->ObjectMenu, "Locked"));
+
+    // The tick shows what the item last set; a menu built afresh by Loaded starts unticked, as
+    // one never opened does.
+    ClickItem(o, "Locked");
+    EXPECT_TRUE(o->LockedMenuItem->Checked());
+    o->Loaded();
+    EXPECT_TRUE(o->Locked);
+    EXPECT_FALSE(o->LockedMenuItem->Checked());
+    TTestObject* locked = AddObject(80, 10, 50, 15);
+    locked->Locked = true;
+    EXPECT_FALSE(locked->LockedMenuItem->Checked());
+}
+
 TEST_F(ObjectBase, SendToBackMovesToTheBackAndClearsTheSelection)
 {
     TTestObject* a = AddObject(10, 10, 50, 15);

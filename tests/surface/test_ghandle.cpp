@@ -134,6 +134,43 @@ TEST_F(SelectionHandle, RemovingTheFirstOfThreeRefitsAroundTheOtherTwo)
     EXPECT_FALSE(Handle->Enabled());
 }
 
+TEST_F(SelectionHandle, FreeingAnOwnerTakesItsSelectedObjectsOutAndKeepsTheOthers)
+{
+    // A second window's objects on the same panel, selected among this window's ones.
+    auto other = std::make_unique<TComponent>(nullptr);
+    std::vector<TTestObject*> dying;
+    for (int i = 0; i < 4; ++i) {
+        auto* o = new TTestObject(other.get());
+        o->SetParent(Panel);
+        o->SetBounds(10 + 30 * i, 10, 20, 20);
+        dying.push_back(o);
+    }
+    TTestObject* kept = AddObject(60, 50, 30, 20);
+    TTestObject* keptToo = AddObject(120, 60, 10, 10);
+    Handle->Select(dying[0]);
+    Handle->Select(kept);
+    Handle->Select(dying[2]);
+    Handle->Select(keptToo);
+    Handle->Select(dying[3]);
+    other.reset();
+    ASSERT_EQ(Handle->SelectedCount(), 2);
+    EXPECT_EQ(Handle->SelectedObject(0), kept);
+    EXPECT_EQ(Handle->SelectedObject(1), keptToo);
+    EXPECT_FALSE(Handle->IsSelected(dying[0]));
+    // Fitted as Deselect fits: 2 pixels left and above, 3 right and below.
+    EXPECT_EQ(Handle->BoundsRect(), Bounds(58, 48, 75, 25));
+    EXPECT_TRUE(Handle->Visible());
+
+    // Freed on its own, an object leaves the others selected.
+    delete keptToo;
+    ASSERT_EQ(Handle->SelectedCount(), 1);
+    EXPECT_EQ(Handle->BoundsRect(), Bounds(58, 48, 35, 25));
+    delete kept;
+    EXPECT_EQ(Handle->SelectedCount(), 0);
+    EXPECT_FALSE(Handle->Visible());
+    EXPECT_FALSE(Handle->Enabled());
+}
+
 struct DragCase {
     const char* Name;
     bool Snap;

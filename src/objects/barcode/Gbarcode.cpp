@@ -329,9 +329,14 @@ TBarcodeLayout TGBarcodeLabel::LayoutAt(double Dpi, int BoxHeight) const
 void TGBarcodeLabel::Loaded()
 {
     TGGraphicControl::Loaded();
+    DataChanged();
+}
+
+void TGBarcodeLabel::BuildObjectMenu()
+{
+    TGGraphicControl::BuildObjectMenu();
     AddMenuItem("-", nullptr);
     AddMenuItem("Barcode Settings", [this] { BarcodeSettings(); });
-    DataChanged();
 }
 
 void TGBarcodeLabel::BarcodeSettings()

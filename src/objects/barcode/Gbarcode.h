@@ -129,6 +129,7 @@ public:
     int32_t RepeatCount = 0;
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
 
 private:

@@ -68,9 +68,9 @@ void TGImage::PictureChanged()
     Invalidate();
 }
 
-void TGImage::Loaded()
+void TGImage::BuildObjectMenu()
 {
-    TGGraphicControl::Loaded();
+    TGGraphicControl::BuildObjectMenu();
     StretchMenuItem = nullptr;
     AutoSizeMenuItem = nullptr;
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };

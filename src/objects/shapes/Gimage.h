@@ -27,7 +27,6 @@ public:
     // Setting false reports no change of the design.
     void SetStretch(bool Value);
 
-    void Loaded() override;
     void MenuPopup(TComponent* Sender) override;
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
 
@@ -41,11 +40,12 @@ public:
 
     static const TPropertyTable& Properties();
 
-    // Menu entries that carry check marks; valid after Loaded.
-    TMenuItem* StretchMenuItem = nullptr;
-    TMenuItem* AutoSizeMenuItem = nullptr;
+    // Menu entries that carry check marks; reaching one builds the menu.
+    TObjectMenuItem StretchMenuItem { ObjectMenu };
+    TObjectMenuItem AutoSizeMenuItem { ObjectMenu };
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
 
 private:

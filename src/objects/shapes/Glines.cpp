@@ -38,9 +38,9 @@ void TGLineShape::SetPen(const TPen* Value)
         FPen->Assign(*Value);
 }
 
-void TGLineShape::Loaded()
+void TGLineShape::BuildObjectMenu()
 {
-    TGGraphicControl::Loaded();
+    TGGraphicControl::BuildObjectMenu();
     ThicknessItems.fill(nullptr);
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
     AddMenuItem("-", nullptr);

@@ -33,7 +33,6 @@ public:
     // Copies every attribute of Value.
     void SetPen(const TPen* Value);
 
-    void Loaded() override;
     void MenuPopup(TComponent* Sender) override;
     // A line n pixels wide prints n hundredths of an inch wide.
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
@@ -44,14 +43,16 @@ public:
 
     static const TPropertyTable& Properties();
 
-    // Menu entries that carry ticks; valid after Loaded.
+    // Menu entries that carry ticks; reaching one builds the menu. The thickness entries are
+    // set once the menu is built.
     std::array<TMenuItem*, 10> ThicknessItems {};
-    TMenuItem* HorizontalItem = nullptr;
-    TMenuItem* VerticalItem = nullptr;
-    TMenuItem* SlopingUpItem = nullptr;
-    TMenuItem* SlopingDownItem = nullptr;
+    TObjectMenuItem HorizontalItem { ObjectMenu };
+    TObjectMenuItem VerticalItem { ObjectMenu };
+    TObjectMenuItem SlopingUpItem { ObjectMenu };
+    TObjectMenuItem SlopingDownItem { ObjectMenu };
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
 
 private:

@@ -73,7 +73,14 @@ void TGLabelShapes::SetShape(TShapeType Value)
 
 void TGLabelShapes::Loaded()
 {
+    // Before the base, which rebuilds a menu already built.
+    FRoundedAtLoad = FShape == stRoundRect || FShape == stRoundSquare;
     TGGraphicControl::Loaded();
+}
+
+void TGLabelShapes::BuildObjectMenu()
+{
+    TGGraphicControl::BuildObjectMenu();
     TransparentItem = nullptr;
     ThicknessItems.fill(nullptr);
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
@@ -83,7 +90,7 @@ void TGLabelShapes::Loaded()
     AddLineThicknessMenu(*FPen, ThicknessItems);
     AddMenuItem("-", nullptr);
     TransparentItem = AddMenuItem("Transparent", [this] { SetTransparent(!FTransparent); });
-    if (FShape == stRoundRect || FShape == stRoundSquare) {
+    if (FRoundedAtLoad) {
         AddMenuItem("-", nullptr);
         TMenuItem* rounding = AddMenuItem("Degree of Rounding", nullptr);
         for (int perc = 20; perc <= 80; perc += 10) {

@@ -45,6 +45,7 @@ public:
     // The menu is not rebuilt: the rounding entries follow Shape as it was at Loaded.
     void SetShape(TShapeType Value);
 
+    // Notes whether the shape is rounded, for the menu built when it is first opened.
     void Loaded() override;
     void MenuPopup(TComponent* Sender) override;
     // Pen width in hundredths of an inch; no inset for the pen on paper.
@@ -57,12 +58,13 @@ public:
 
     static const TPropertyTable& Properties();
 
-    // Menu entries that carry ticks; valid after Loaded.
-    TMenuItem* TransparentItem = nullptr;
-    // "1 Point" to "10 Point".
+    // Menu entries that carry ticks; reaching one builds the menu.
+    TObjectMenuItem TransparentItem { ObjectMenu };
+    // "1 Point" to "10 Point", set once the menu is built.
     std::array<TMenuItem*, 10> ThicknessItems {};
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
 
 private:
@@ -74,6 +76,8 @@ private:
     std::unique_ptr<TPen> FPen;
     int FRoundPerc = 25;
     TShapeType FShape = stRectangle;
+    // The shape was rounded at the last Loaded: the menu has the rounding entries.
+    bool FRoundedAtLoad = false;
 };
 
 // Enters "TGLabelShapes" in the class registry and the rectangle, ellipse and rounded-rectangle

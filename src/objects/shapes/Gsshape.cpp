@@ -293,9 +293,9 @@ void TSuperShape::AssignProperties(const TSuperShape& Source)
     SetVectors(Source.Vectors());
 }
 
-void TSuperShape::Loaded()
+void TSuperShape::BuildObjectMenu()
 {
-    TGGraphicControl::Loaded();
+    TGGraphicControl::BuildObjectMenu();
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
     for (const char* caption : { "-", "Properties" }) {
         auto* item = new TMenuItem(this);

@@ -103,7 +103,6 @@ public:
         FLastBitmapFileNameandPath = Value;
     }
 
-    void Loaded() override;
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
     // The properties dialog on this object; OK copies the sample back and notifies.
     void EditProperties();
@@ -154,6 +153,7 @@ public:
     Single LabelOriginYInches = 0;
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
     // Rebuilds the gradient of a Gradient Fill object; BoundsChanged runs at the next paint.
     void WindowPosChanged() override;

@@ -243,9 +243,9 @@ void TGBaseLabel::RecomputeHighlightOffset()
     }
 }
 
-void TGBaseLabel::Loaded()
+void TGBaseLabel::BuildObjectMenu()
 {
-    TGGraphicControl::Loaded();
+    TGGraphicControl::BuildObjectMenu();
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
     AddMenuItem("-", nullptr);
     AddMenuItem("Font", [this] { FontClick(); });

@@ -64,7 +64,6 @@ public:
 
     static constexpr int MaxDepth = 1000;
 
-    void Loaded() override;
     void BoundsChanged() override;
     void MenuPopup(TComponent* Sender) override;
     void ApplyFont(const TFont* AFont) override;
@@ -103,13 +102,14 @@ public:
     TPoint ShadowOrigin;
     TPoint HighlightOrigin;
 
-    // Menu entries that carry ticks; valid after Loaded.
-    TMenuItem* AlignLeftItem = nullptr;
-    TMenuItem* AlignCenterItem = nullptr;
-    TMenuItem* AlignRightItem = nullptr;
-    TMenuItem* TransparentItem = nullptr;
+    // Menu entries that carry ticks; reaching one builds the menu.
+    TObjectMenuItem AlignLeftItem { ObjectMenu };
+    TObjectMenuItem AlignCenterItem { ObjectMenu };
+    TObjectMenuItem AlignRightItem { ObjectMenu };
+    TObjectMenuItem TransparentItem { ObjectMenu };
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
     // True while LayoutText fits the box: a kind with its own box rule leaves the box to it then,
     // or the two would ask each other for a new size on every paint.

@@ -54,9 +54,9 @@ AnsiString TGCounterLabel::CounterText() const
     return FTextBefore + std::to_string(CurrentNumber) + FTextAfter;
 }
 
-void TGCounterLabel::Loaded()
+void TGCounterLabel::BuildObjectMenu()
 {
-    TGBaseLabel::Loaded();
+    TGBaseLabel::BuildObjectMenu();
     AddMenuItem("-", nullptr);
     AddMenuItem("Counter Settings", [this] { CounterSettings(); });
     AddMenuItem("-", nullptr);

@@ -27,7 +27,6 @@ public:
     // TextBefore, CurrentNumber in decimal, TextAfter.
     AnsiString CounterText() const;
 
-    void Loaded() override;
     void NextLabel() override;
     void FirstLabel() override;
     // The counter dialog; on OK the values are taken and an unrotated box fits the text.
@@ -40,6 +39,7 @@ public:
     int32_t RepeatCount = 0;
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
 
 private:

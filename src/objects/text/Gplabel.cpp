@@ -14,9 +14,9 @@ TGPLabel::TGPLabel(TComponent* AOwner)
 
 TGPLabel::~TGPLabel() = default;
 
-void TGPLabel::Loaded()
+void TGPLabel::BuildObjectMenu()
 {
-    TGBaseLabel::Loaded();
+    TGBaseLabel::BuildObjectMenu();
     AddMenuItem("-", nullptr);
     AddMenuItem("Text", [this] { EditText(); })->Tag = 1000;
     AddMenuItem("-", nullptr);

@@ -10,7 +10,6 @@ public:
     explicit TGPLabel(TComponent* AOwner);
     ~TGPLabel() override;
 
-    void Loaded() override;
     // The font dialog, then FitToText whatever the answer.
     void ChooseFont() override;
     // The text dialog; on OK the caption takes its text and the box grows to it.
@@ -20,6 +19,9 @@ public:
 
     // The class's streamed properties (TGBaseLabel's; TGPLabel adds none).
     static const TPropertyTable& Properties();
+
+protected:
+    void BuildObjectMenu() override;
 };
 
 // Enters "TGPLabel" in the class registry and the text tool's creator (psLabel) in the

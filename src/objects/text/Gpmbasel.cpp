@@ -108,9 +108,9 @@ void TGMultiLineBaseLabel::SetWordWrap(bool Value)
     NotifyLabelChanged();
 }
 
-void TGMultiLineBaseLabel::Loaded()
+void TGMultiLineBaseLabel::BuildObjectMenu()
 {
-    TGGraphicControl::Loaded();
+    TGGraphicControl::BuildObjectMenu();
     ObjectMenu->OnPopup = [this](TComponent* Sender) { MenuPopup(Sender); };
     AddMenuItem("-", nullptr);
     AddMenuItem("Font", [this] { ChooseFont(); });

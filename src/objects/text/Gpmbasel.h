@@ -47,7 +47,6 @@ public:
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
 
-    void Loaded() override;
     void MenuPopup(TComponent* Sender) override;
     void ApplyFont(const TFont* AFont) override;
     void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin) override;
@@ -73,12 +72,13 @@ public:
     // The display lines of the last wrap.
     std::vector<AnsiString> WrappedLines;
 
-    // Menu entries ticked by alignment; valid after Loaded.
-    TMenuItem* AlignLeftItem = nullptr;
-    TMenuItem* AlignCenterItem = nullptr;
-    TMenuItem* AlignRightItem = nullptr;
+    // Menu entries ticked by alignment; reaching one builds the menu.
+    TObjectMenuItem AlignLeftItem { ObjectMenu };
+    TObjectMenuItem AlignCenterItem { ObjectMenu };
+    TObjectMenuItem AlignRightItem { ObjectMenu };
 
 protected:
+    void BuildObjectMenu() override;
     void Paint() override;
     // Every move or resize of a wrapping label wraps its text again.
     void WindowPosChanged() override;

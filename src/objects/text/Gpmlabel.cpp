@@ -14,9 +14,9 @@ TGMultiLineLabel::TGMultiLineLabel(TComponent* AOwner)
 
 TGMultiLineLabel::~TGMultiLineLabel() = default;
 
-void TGMultiLineLabel::Loaded()
+void TGMultiLineLabel::BuildObjectMenu()
 {
-    TGMultiLineBaseLabel::Loaded();
+    TGMultiLineBaseLabel::BuildObjectMenu();
     AddMenuItem("-", nullptr);
     AddMenuItem("Text", [this] { EditLines(); });
     WordWrapItem = AddMenuItem("Word Wrap", [this] {

@@ -9,15 +9,17 @@ public:
     explicit TGMultiLineLabel(TComponent* AOwner);
     ~TGMultiLineLabel() override;
 
-    void Loaded() override;
     // The editor; on OK the lines are taken and wrapped again.
     void EditLines();
 
     // The class's streamed properties (TGMultiLineBaseLabel's; it adds none).
     static const TPropertyTable& Properties();
 
-    // The "Word Wrap" entry, ticked while WordWrap is on; valid after Loaded.
-    TMenuItem* WordWrapItem = nullptr;
+    // The "Word Wrap" entry, ticked while WordWrap is on; reaching it builds the menu.
+    TObjectMenuItem WordWrapItem { ObjectMenu };
+
+protected:
+    void BuildObjectMenu() override;
 };
 
 // Enters "TGMultiLineLabel" in the class registry and the multi-line text tool

@@ -20,9 +20,9 @@ TGSymbolLabel::TGSymbolLabel(TComponent* AOwner)
 
 TGSymbolLabel::~TGSymbolLabel() = default;
 
-void TGSymbolLabel::Loaded()
+void TGSymbolLabel::BuildObjectMenu()
 {
-    TGBaseLabel::Loaded();
+    TGBaseLabel::BuildObjectMenu();
     TMenuItem* items = ObjectMenu->Items();
     for (int i = items->Count() - 1; i >= 0; --i) {
         const TMenuItem* item = items->Items(i);
@@ -31,7 +31,9 @@ void TGSymbolLabel::Loaded()
             items->Delete(i);
     }
     // Their submenu went with "Alignment".
-    AlignLeftItem = AlignCenterItem = AlignRightItem = nullptr;
+    AlignLeftItem = nullptr;
+    AlignCenterItem = nullptr;
+    AlignRightItem = nullptr;
     AddMenuItem("-", nullptr);
     AddMenuItem("Symbol Selector", [this] { ChooseSymbol(); });
 }

@@ -10,7 +10,6 @@ public:
     explicit TGSymbolLabel(TComponent* AOwner);
     ~TGSymbolLabel() override;
 
-    void Loaded() override;
     void BoundsChanged() override;
     // The panel's font command leaves symbols alone.
     void ApplyFont(const TFont* AFont) override;
@@ -21,6 +20,9 @@ public:
 
     // The class's streamed properties (TGBaseLabel's; it adds none).
     static const TPropertyTable& Properties();
+
+protected:
+    void BuildObjectMenu() override;
 };
 
 // Enters "TGSymbolLabel" in the class registry and the symbol tool (psSymbolLabel) in the
