@@ -72,3 +72,42 @@ TEST_F(MonkeyFinds, ALabelSizedAtAnotherZoomKeepsTheSizeASaveWrites)
         EXPECT_EQ(FileBytes(PathOf("symbol.mq")), encoded);
     }
 }
+
+// Save and Save As remove the objects outside the label by their shown pixels: at 50 % an object
+// in the bottom or right 20 pixels (10 shown) went at every save, while a save at 100 % kept it.
+TEST_F(MonkeyFinds, SaveAtAnotherZoomRemovesOnlyWhatASaveAt100Removes)
+{
+    UseOwnFolder();
+    InstallFileCommands();
+    Start();
+    struct TRow {
+        const char* What;
+        TRect At100;
+        bool Kept;
+    } rows[] = {
+        { "near the bottom", Bounds(20, 96 - 12, 40, 10), true },
+        { "near the right", Bounds(254 - 12, 20, 10, 10), true },
+        { "below the label", Bounds(20, 96 - 9, 40, 10), false },
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.What);
+        while (W->LabelPanel->ObjectCount() > 0)
+            delete W->LabelPanel->Objects(0);
+        auto* obj = new TGPLabel(W->Form());
+        obj->Loaded();
+        obj->SetName("Special1");
+        obj->SetParent(W->LabelPanel);
+        obj->SetBounds(r.At100.Left, r.At100.Top, r.At100.Width(), r.At100.Height());
+        W->LabelPanel->HookObject(obj);
+        for (int i = 0; i < 5; ++i)
+            W->ZoomSpinnerDownClick();
+        ASSERT_EQ(W->LabelPanel->Zoom(), static_cast<Single>(0.49999991L));
+        W->CurrentFileName = PathOf("edge.mq");
+        W->SetChangesMade(true);
+        W->mnuSaveClick();
+        ASSERT_FALSE(W->ChangesMade()) << "saved";
+        EXPECT_EQ(W->LabelPanel->ObjectCount(), r.Kept ? 1 : 0);
+        for (int i = 0; i < 5; ++i)
+            W->ZoomSpinnerUpClick();
+    }
+}

@@ -787,8 +787,15 @@ protected:
             return;
         W->mnuSaveClick();
         Settle();
-        if (ReadFile(path) != second)
+        if (ReadFile(path) != second) {
             Problems.push_back("saving the reopened second save wrote other bytes");
+            if (const char* keep = std::getenv("MQ_MONKEY_KEEP")) {
+                QFile::copy(path, QString::fromLocal8Bit(keep) + "/third.mq");
+                QFile f(QString::fromLocal8Bit(keep) + "/second.mq");
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(second);
+            }
+        }
     }
     bool Reopen(const QString& Path)
     {
