@@ -111,3 +111,24 @@ TEST_F(MonkeyFinds, SaveAtAnotherZoomRemovesOnlyWhatASaveAt100Removes)
             W->ZoomSpinnerUpClick();
     }
 }
+
+// An Open that fails gives the default layout; the label shown kept the size and shape of the
+// design before, so the next save wrote a layout the user never saw.
+TEST_F(MonkeyFinds, AFailedOpenShowsTheDefaultLabel)
+{
+    UseOwnFolder();
+    InstallFileCommands();
+    Start();
+    W->ZoomSpinnerDownClick();
+    W->Layout.LabelHeight = 3;
+    W->Layout.LabelWidth = 4;
+    W->Layout.LabelShape = "EL";
+    W->SetLabelSizeFromInches("EL", 3, 4);
+    ASSERT_EQ(W->LabelPanel->Height(), int(Round(288 * 0.9L)));
+    W->OpenLabelFile(PathOf("missing.mq"));
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(W->Layout.TemplateName, "Avery 5160 Address");
+    EXPECT_EQ(W->LabelPanel->Width(), int(Round(254 * 0.9L)));
+    EXPECT_EQ(W->LabelPanel->Height(), int(Round(96 * 0.9L)));
+    EXPECT_EQ(W->LabelPanel->Shape(), lsRoundRect);
+}

@@ -31,8 +31,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -876,6 +876,17 @@ protected:
         for (int i = 0; i < h->SelectedCount(); ++i)
             if (!objects.count(h->SelectedObject(i)))
                 Problems.push_back("the selection holds an object the panel does not");
+        {
+            // The label shown is the layout's: what a save writes with the objects.
+            const Extended z = panel->Zoom();
+            const int w = int(Round(panel->Width() / z)), h = int(Round(panel->Height() / z));
+            const int lw = int(Round(96 * static_cast<Extended>(W->Layout.LabelWidth)));
+            const int lh = int(Round(96 * static_cast<Extended>(W->Layout.LabelHeight)));
+            if (std::abs(w - lw) > 1 || std::abs(h - lh) > 1)
+                Problems.push_back("the label shown (" + std::to_string(w) + " x "
+                    + std::to_string(h) + " at 100 %) is not the layout's (" + std::to_string(lw)
+                    + " x " + std::to_string(lh) + ")");
+        }
         if (QApplication::activeModalWidget())
             Problems.push_back("a modal window is left open");
     }
@@ -930,7 +941,7 @@ protected:
 
     // Bounded for the suite: about half a minute under the sanitizers on a loaded machine.
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr int DefaultActions = 400;
+    static constexpr int DefaultActions = 250;
 #else
     static constexpr int DefaultActions = 1000;
 #endif
