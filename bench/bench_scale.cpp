@@ -179,19 +179,21 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = { 100, 1000, 10000 };
 
-    // With -rK every cell is the median of K runs (the machine may be shared).
-    std::vector<TResult> results;
-    for (int n : counts) {
-        std::vector<TResult> tries;
-        for (int k = 0; k < runs; ++k) {
-            std::fprintf(stderr, "N = %d, run %d ...\n", n, k + 1);
-            tries.push_back(Run(n, file));
+    // With -rK every cell is the median of K runs (the machine may be shared). The runs take the
+    // counts in turn, so that a busy spell of the machine weighs on every count alike.
+    std::vector<std::vector<TResult>> tries(counts.size());
+    for (int k = 0; k < runs; ++k)
+        for (size_t c = 0; c < counts.size(); ++c) {
+            std::fprintf(stderr, "N = %d, run %d ...\n", counts[c], k + 1);
+            tries[c].push_back(Run(counts[c], file));
         }
-        TResult median = tries.front();
+    std::vector<TResult> results;
+    for (const std::vector<TResult>& t : tries) {
+        TResult median = t.front();
         for (int p = 0; p < PhaseCount; ++p) {
             std::vector<double> v;
-            for (const TResult& t : tries)
-                v.push_back(t.Phase[p]);
+            for (const TResult& r : t)
+                v.push_back(r.Phase[p]);
             std::sort(v.begin(), v.end());
             median.Phase[p] = v[v.size() / 2];
         }
