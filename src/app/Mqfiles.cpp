@@ -189,6 +189,9 @@ void OpenLabelFile(TMQMainScreen& W, const AnsiString& FileName)
     } catch (const std::exception&) {
         panel->ClearObjects();
         W.LoadDefaultTemplateValues();
+        // The label shown is the default layout's too, or the next save writes a layout the
+        // user never saw.
+        W.SetLabelSizeFromInches(W.Layout.LabelShape, W.Layout.LabelHeight, W.Layout.LabelWidth);
         W.CurrentFileName.clear();
         // The objects already removed must not stay on the screen behind the message.
         panel->Repaint();

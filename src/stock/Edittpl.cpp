@@ -6,6 +6,7 @@
 #include "platform/dialogbar.h"
 #include "platform/numedit.h"
 #include "platform/whatsthis.h"
+#include "stock/Labellay.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -241,8 +243,13 @@ public:
         try {
             if (!(static_cast<Extended>(LabelHeight) >= 0.3L))
                 throw EValid("Label Height must be at least .3 inches (or 7mm)");
+            // Beyond what a design file may hold the design would save and never open again.
+            if (!(LabelHeight <= MaxLabelInches))
+                throw EValid("Label Height must be at most 25 inches (or 635mm)");
             if (!(static_cast<Extended>(LabelWidth) >= 0.5L))
                 throw EValid("Label Width must be at least .5 inch (or 13mm)");
+            if (!(LabelWidth <= MaxLabelInches))
+                throw EValid("Label Width must be at most 25 inches (or 635mm)");
             if (NumberAcross >= 2 && !(LabelWidth <= HorizontalPitch))
                 throw EValid("Horizontal Pitch must be at least = Label Width");
             if (NumberDown >= 2 && !(LabelHeight <= VerticalPitch))
@@ -251,6 +258,13 @@ public:
                 throw EValid("Page Width must be at least .3 inch");
             if (!(static_cast<Extended>(PageHeight) >= 0.3L))
                 throw EValid("Page Height must be at least .3 inches");
+            const std::pair<const char*, Single> others[]
+                = { { "Horizontal Pitch", HorizontalPitch }, { "Vertical Pitch", VerticalPitch },
+                      { "Left Margin", LeftMargin }, { "Top Margin", TopMargin },
+                      { "Page Width", PageWidth }, { "Page Height", PageHeight } };
+            for (const auto& [name, value] : others)
+                if (!(std::abs(value) <= MaxPageInches))
+                    throw EValid(AnsiString(name) + " must be between -1000 and 1000 inches");
         } catch (const EValid& e) {
             Inform(e.what());
             return false;

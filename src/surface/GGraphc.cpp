@@ -172,10 +172,18 @@ TRect TGGraphicControl::BaseBounds()
             h = unzoom(now.Height());
         FBase = Bounds(l, t, w, h);
     }
+    // A size fitted to the zoomed content, divided by the zoom, is not the size it fits at 100 %.
+    if (Zoom != 1.0f) {
+        int w = FBase.Width(), h = FBase.Height();
+        FitBaseSize(w, h);
+        FBase = Bounds(FBase.Left, FBase.Top, w, h);
+    }
     FBaseZoom = Zoom;
     FBaseShown = now;
     return FBase;
 }
+
+void TGGraphicControl::FitBaseSize(int&, int&) { }
 
 void TGGraphicControl::SetZoom(Single Value)
 {
@@ -201,18 +209,8 @@ TViewFit::TViewFit(TGGraphicControl& Object)
 
 TViewFit::~TViewFit()
 {
-    if (FObject.Zoom != 1.0f && FObject.FBaseZoom == FObject.Zoom) {
+    if (FObject.Zoom != 1.0f && FObject.FBaseZoom == FObject.Zoom)
         FObject.FBaseShown = FObject.BoundsRect();
-        if (FHasBaseSize)
-            FObject.FBase = Bounds(FObject.FBase.Left, FObject.FBase.Top, FBaseWidth, FBaseHeight);
-    }
-}
-
-void TViewFit::SetBaseSize(int Width, int Height)
-{
-    FHasBaseSize = true;
-    FBaseWidth = Width;
-    FBaseHeight = Height;
 }
 
 void TGGraphicControl::SetUnselectable(bool Value)

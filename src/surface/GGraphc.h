@@ -97,6 +97,10 @@ public:
     virtual void FirstLabel();
     // Draws the object on a report page; the origins are the label's top-left corner in inches.
     virtual void PrintTo(TBaseReport* Report, Double XOrigin, Double YOrigin);
+    // For an object that fits its box to its content when shown: turns a 100 % size into the
+    // one that fit gives at 100 % (what a save, which shows the design at 100 %, writes). The
+    // base leaves the size as it is.
+    virtual void FitBaseSize(int& Width, int& Height);
 
     // Tells the panel (when the parent is one) that the design changed.
     void NotifyLabelChanged();
@@ -188,13 +192,7 @@ public:
     ~TViewFit();
     TViewFit(const TViewFit&) = delete;
     TViewFit& operator=(const TViewFit&) = delete;
-    // The size the same fit gives at 100 %, for an object whose size follows its content: it
-    // becomes the 100 % size, as a save (which fits at 100 %) writes it.
-    void SetBaseSize(int Width, int Height);
 
 private:
     TGGraphicControl& FObject;
-    bool FHasBaseSize = false;
-    int FBaseWidth = 0;
-    int FBaseHeight = 0;
 };

@@ -279,12 +279,21 @@ void TGBasePanel::KeepObjectsInside()
 void TGBasePanel::RemoveObjectsOutside()
 {
     FSelectionHandle->ClearSelection();
+    // Decided on the 100 % geometry: a save shown at another zoom removes what one at 100 %
+    // does, no more (an object in the bottom 10 pixels at 50 %, a line rounded to no width).
+    int width = Width(), height = Height();
+    if (FZoom != 1.0f) {
+        const Extended z = FZoom;
+        const bool valid = FBaseZoom == FZoom;
+        width = valid && Width() == FBaseShownWidth ? FBaseWidth : int(Round(Width() / z));
+        height = valid && Height() == FBaseShownHeight ? FBaseHeight : int(Round(Height() / z));
+    }
     for (int i = ControlCount() - 1; i >= 0; --i) {
         auto* obj = dynamic_cast<TGGraphicControl*>(Controls(i));
         if (!obj)
             continue;
-        if (obj->Top() > Height() - 10 || obj->Left() > Width() - 10 || obj->Width() < 1
-            || obj->Height() < 1)
+        const TRect r = obj->Zoom != 1.0f ? obj->BaseBounds() : obj->BoundsRect();
+        if (r.Top > height - 10 || r.Left > width - 10 || r.Width() < 1 || r.Height() < 1)
             delete obj;
     }
 }

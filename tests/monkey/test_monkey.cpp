@@ -31,8 +31,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -75,6 +75,8 @@ public:
 
     void Add(const std::string& Line)
     {
+        if (Verbose)
+            std::printf("%s\n", Line.c_str());
         std::array<char, Width>& slot = FLines[FNext % Lines];
         const size_t n = std::min(Line.size(), Width - 2);
         std::memcpy(slot.data(), Line.data(), n);
@@ -99,6 +101,7 @@ public:
         }
     }
     char Header[Width] = {};
+    bool Verbose = false;
 
 private:
     std::array<std::array<char, Width>, Lines> FLines {};
@@ -157,6 +160,7 @@ protected:
             "MQ_MONKEY_SEED", static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
         Actions = static_cast<int>(EnvNumber("MQ_MONKEY_ACTIONS", DefaultActions));
         Rng.seed(Seed);
+        Log.Verbose = std::getenv("MQ_MONKEY_VERBOSE") != nullptr;
         std::snprintf(Log.Header, sizeof Log.Header,
             "seed %llu, %d actions; replay: MQ_MONKEY_SEED=%llu MQ_MONKEY_ACTIONS=%d test_monkey",
             static_cast<unsigned long long>(Seed), Actions, static_cast<unsigned long long>(Seed),
@@ -428,8 +432,14 @@ protected:
             colour->setCurrentColor(QColor::fromRgb(static_cast<QRgb>(Rng() & 0xFFFFFF)));
             return mrOk;
         }
+        // Shown, as exec would: what the dialog sets up when shown runs, and its controls take
+        // clicks as on the screen.
+        D.show();
+        Settle();
         FillDialog(D);
-        return PressDialogButton(D);
+        const int result = PressDialogButton(D);
+        D.hide();
+        return result;
     }
 
     // Random values in the dialog's own controls, as a user would enter them; the dialog's own
@@ -449,7 +459,14 @@ protected:
                 : r == 2       ? QString::number(Between(0, 900) / 100.0)
                                : before + QString::number(Below(10));
             e->selectAll();
-            QTest::keyClicks(e, t);
+            // QTest types ASCII only; other characters arrive as an input method gives them.
+            bool ascii = true;
+            for (QChar ch : t)
+                ascii = ascii && ch.unicode() < 0x80;
+            if (ascii)
+                QTest::keyClicks(e, t);
+            else
+                e->insert(t);
             Note("  " + Str(e->objectName()) + " = \"" + Str(t) + "\"");
         }
         for (QPlainTextEdit* e : D.findChildren<QPlainTextEdit*>()) {
@@ -510,7 +527,7 @@ protected:
         for (int tries = 0; tries < 2 && !finished && !buttons.empty(); ++tries) {
             QPushButton* b = buttons[static_cast<size_t>(Below(int(buttons.size())))];
             Note("  button " + Str(b->objectName()) + " \"" + Str(b->text()) + "\"");
-            QTest::mouseClick(b, Qt::LeftButton);
+            b->click();
             Settle();
             if (!alive)
                 return mrCancel;
@@ -518,7 +535,7 @@ protected:
         if (!finished) {
             Note("  cancel");
             if (cancel && cancel->isVisible() && cancel->isEnabled())
-                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancel->click();
             if (!finished)
                 D.reject();
         }
@@ -663,6 +680,9 @@ protected:
             if (a->isEnabled() && a->isVisible() && a->menu())
                 tops.push_back(a);
         QAction* top = tops[static_cast<size_t>(Below(int(tops.size())))];
+        // Help holds About only (Contents is left out): seldom.
+        if (top->text() == QLatin1String("&Help") && Chance(75))
+            top = tops.front();
         Note("menu " + Str(top->text()));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         for (int depth = 0; depth < 4; ++depth) {
@@ -767,8 +787,15 @@ protected:
             return;
         W->mnuSaveClick();
         Settle();
-        if (ReadFile(path) != second)
+        if (ReadFile(path) != second) {
             Problems.push_back("saving the reopened second save wrote other bytes");
+            if (const char* keep = std::getenv("MQ_MONKEY_KEEP")) {
+                QFile::copy(path, QString::fromLocal8Bit(keep) + "/third.mq");
+                QFile f(QString::fromLocal8Bit(keep) + "/second.mq");
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(second);
+            }
+        }
     }
     bool Reopen(const QString& Path)
     {
@@ -849,6 +876,17 @@ protected:
         for (int i = 0; i < h->SelectedCount(); ++i)
             if (!objects.count(h->SelectedObject(i)))
                 Problems.push_back("the selection holds an object the panel does not");
+        {
+            // The label shown is the layout's: what a save writes with the objects.
+            const Extended z = panel->Zoom();
+            const int w = int(Round(panel->Width() / z)), h = int(Round(panel->Height() / z));
+            const int lw = int(Round(96 * static_cast<Extended>(W->Layout.LabelWidth)));
+            const int lh = int(Round(96 * static_cast<Extended>(W->Layout.LabelHeight)));
+            if (std::abs(w - lw) > 1 || std::abs(h - lh) > 1)
+                Problems.push_back("the label shown (" + std::to_string(w) + " x "
+                    + std::to_string(h) + " at 100 %) is not the layout's (" + std::to_string(lw)
+                    + " x " + std::to_string(lh) + ")");
+        }
         if (QApplication::activeModalWidget())
             Problems.push_back("a modal window is left open");
     }
@@ -901,7 +939,12 @@ protected:
     }
     std::array<qint64, 12> Spent {};
 
-    static constexpr int DefaultActions = 600;
+    // Bounded for the suite: about half a minute under the sanitizers on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr int DefaultActions = 250;
+#else
+    static constexpr int DefaultActions = 1000;
+#endif
     uint64_t Seed = 0;
     int Actions = 0;
     std::mt19937_64 Rng;

@@ -110,6 +110,17 @@ TEST_F(UserLayout, EachRuleStopsOkWithItsMessage)
         { "page width", "etopmarg", "0", 3, 10, 0.29f, 11, "Page Width must be at least .3 inch" },
         { "page height", "etopmarg", "0", 3, 10, 8.5f, 0.29f,
             "Page Height must be at least .3 inches" },
+        // A design file holds labels up to 25 inches and measures up to 1000: a layout beyond
+        // them saved a design that never opened again.
+        { "height 25 passes", "elblHeight", "25", 1, 1, 8.5f, 11, "" },
+        { "height 26", "elblHeight", "26", 1, 1, 8.5f, 11,
+            "Label Height must be at most 25 inches (or 635mm)" },
+        { "height 109", "elblHeight", "109", 1, 1, 8.5f, 11,
+            "Label Height must be at most 25 inches (or 635mm)" },
+        { "width 25.5", "elblwidth", "25.5", 1, 1, 8.5f, 11,
+            "Label Width must be at most 25 inches (or 635mm)" },
+        { "page width 1500", "etopmarg", "0", 3, 10, 1500, 11,
+            "Page Width must be between -1000 and 1000 inches" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.What);

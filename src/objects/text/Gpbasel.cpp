@@ -375,6 +375,56 @@ void TGBaseLabel::SetFontAngle(TCanvas& ACanvas, int A)
     ACanvas.Font()->SetLogFont(lf);
 }
 
+void TGBaseLabel::FitBox(int Angle, int Wt, int Hn, int& W, int& H)
+{
+    auto trunc = [](long double V) { return static_cast<int>(Trunc(V)); };
+    if (Angle == 0 || Angle == 180) {
+        if (Angle == 180 && 2 * Wt < W)
+            W = 2 * Wt;
+        if (W <= 5)
+            W = Wt;
+        if (1.2L * Hn < H)
+            H = trunc(1.2L * Hn);
+        if (H < Hn)
+            H = Hn;
+    } else {
+        if (1.2L * Wt < H)
+            H = trunc(1.2L * Wt);
+        if (H < 5)
+            H = Wt;
+        if (1.2L * Hn < W)
+            W = trunc(1.2L * Hn);
+        if (W < Hn)
+            W = Hn;
+    }
+}
+
+void TGBaseLabel::TextFitMetrics(TCanvas& C, int& Wt, int& Hn) const
+{
+    // Every size stays at 1 or more: a face too large for the font engine reports a negative
+    // ascent, and a size the bounds clamped to 1 would ask for a new layout on every paint.
+    TTextMetric tm = C.GetTextMetrics();
+    const int ht = static_cast<int>(
+        std::max<int64_t>(int64_t(tm.tmHeight) + tm.tmInternalLeading + tm.tmExternalLeading, 1));
+    Wt = std::max(C.TextWidth(FCaption + " "), 1);
+    Hn = static_cast<int>(std::max<int64_t>(int64_t(ht) + ShadowOffset.Y - HighlightOffset.Y, 1));
+}
+
+void TGBaseLabel::FitBaseSize(int& Width, int& Height)
+{
+    if (Loading() || Reading() || !Panel())
+        return;
+    TCanvas& c = *Canvas();
+    c.SetFont(Font());
+    if (FAngle != 0)
+        SetFontAngle(c, FAngle);
+    int wt = 0, hn = 0;
+    TextFitMetrics(c, wt, hn);
+    if (FAngle != 0)
+        SetFontAngle(c, 0);
+    FitBox(FAngle, wt, hn, Width, Height);
+}
+
 void TGBaseLabel::LayoutText()
 {
     if (!NeedsLayout)
@@ -406,27 +456,12 @@ void TGBaseLabel::LayoutText()
     TextMargin = TPoint(mx, my);
     const int hn = static_cast<int>(std::max<int64_t>(int64_t(ht) + sy - hy, 1));
 
-    auto setW = [this](int64_t V) { SetWidth(static_cast<int>(V)); };
-    auto setH = [this](int64_t V) { SetHeight(static_cast<int>(V)); };
-    if (FAngle == 0 || FAngle == 180) {
-        if (FAngle == 180 && 2 * wt < Width())
-            setW(2 * wt);
-        if (Width() <= 5)
-            setW(wt);
-        if (1.2L * hn < Height())
-            setH(Trunc(1.2L * hn));
-        if (Height() < hn)
-            setH(hn);
-    } else {
-        if (1.2L * wt < Height())
-            setH(Trunc(1.2L * wt));
-        if (Height() < 5)
-            setH(wt);
-        if (1.2L * hn < Width())
-            setW(Trunc(1.2L * hn));
-        if (Width() < hn)
-            setW(hn);
-    }
+    int fw = Width(), fh = Height();
+    FitBox(FAngle, wt, hn, fw, fh);
+    if (fw != Width())
+        SetWidth(fw);
+    if (fh != Height())
+        SetHeight(fh);
     const int w = Width(), h = Height();
 
     if (FAngle == 0 || FAngle == 180)

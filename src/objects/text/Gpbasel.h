@@ -75,6 +75,13 @@ public:
 
     // Recomputes the cached rectangles and origins when NeedsLayout is set; may resize the box.
     void LayoutText();
+    // The box LayoutText fits at 100 %.
+    void FitBaseSize(int& Width, int& Height) override;
+    // LayoutText's box rule: the box (W, H) fitted to a text Wt wide and Hn high at Angle.
+    static void FitBox(int Angle, int Wt, int Hn, int& W, int& H);
+    // The text's width (with a blank) and height (with leading and the shadow's and highlight's
+    // offsets) in C's font.
+    void TextFitMetrics(TCanvas& C, int& Wt, int& Hn) const;
     // Sets the canvas font to Font, its size scaled by Zoom (truncated) unless Zoom is 1.
     void SetCanvasFont(TCanvas& ACanvas) const;
     // Turns the canvas font by A degrees (escapement A * 10, TrueType only); 0 turns it back.

@@ -44,14 +44,6 @@ void TGSymbolLabel::BoundsChanged()
     if (Loading() || Reading() || !Panel() || LayingOut())
         return;
     TCanvas& c = *Canvas();
-    // The size follows the glyph: at another zoom the shown size is the zoomed glyph's, and the
-    // 100 % size the glyph's at 100 %, which is what a save writes.
-    TViewFit fit(*this);
-    if (Zoom != 1.0f) {
-        c.SetFont(Font());
-        fit.SetBaseSize(static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L)),
-            static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L)));
-    }
     SetCanvasFont(c);
     // At least 1 x 1, as the base keeps every box: a symbol without width (an empty caption, a
     // blank glyph) would otherwise be resized by the base and this in turn without end.
@@ -65,6 +57,18 @@ void TGSymbolLabel::BoundsChanged()
 }
 
 void TGSymbolLabel::ApplyFont(const TFont*) { }
+
+void TGSymbolLabel::FitBaseSize(int& Width, int& Height)
+{
+    if (Loading() || Reading() || !Panel())
+        return;
+    TCanvas& c = *Canvas();
+    c.SetFont(Font());
+    // As the label's bounds are kept, never below one pixel.
+    Width = std::max(static_cast<int>(Trunc(c.TextWidth(Caption()) * 1.1L)), 1);
+    Height = std::max(static_cast<int>(Trunc(c.TextHeight(Caption()) * 1.1L)), 1);
+    TGBaseLabel::FitBaseSize(Width, Height);
+}
 
 void TGSymbolLabel::ChooseSymbol()
 {

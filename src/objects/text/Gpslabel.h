@@ -13,6 +13,8 @@ public:
     void BoundsChanged() override;
     // The panel's font command leaves symbols alone.
     void ApplyFont(const TFont* AFont) override;
+    // The glyph's size at 100 %, then the label's fit.
+    void FitBaseSize(int& Width, int& Height) override;
     // The symbol selector; on OK the label takes its font and character.
     void ChooseSymbol();
 
