@@ -8,9 +8,43 @@
 
 #include <limits>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Root reads and writes any file through two capabilities. Taken out of this thread's effective
+// set (they stay permitted, so the guard can give them back), root meets file permissions like
+// any other user.
+class TFilePermissionsApply {
+public:
+    TFilePermissionsApply()
+    {
+        if (::geteuid() != 0 || !Caps(SYS_capget, FSaved))
+            return;
+        __user_cap_data_struct reduced[2] = { FSaved[0], FSaved[1] };
+        reduced[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        FReduced = Caps(SYS_capset, reduced);
+    }
+    ~TFilePermissionsApply()
+    {
+        if (FReduced)
+            Caps(SYS_capset, FSaved);
+    }
+    TFilePermissionsApply(const TFilePermissionsApply&) = delete;
+    TFilePermissionsApply& operator=(const TFilePermissionsApply&) = delete;
+    bool Applied() const { return ::geteuid() != 0 || FReduced; }
+
+private:
+    static bool Caps(long Call, __user_cap_data_struct* Data)
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        return ::syscall(Call, &header, Data) == 0;
+    }
+    __user_cap_data_struct FSaved[2] {};
+    bool FReduced = false;
+};
 
 class IniFile : public ::testing::Test {
 protected:
@@ -194,11 +228,11 @@ TEST_F(IniFile, WriteIntoMissingFolderFailsQuietlyAndSaysWhy)
         << "a skipped name is no failure";
 }
 
-// Root reads any file, so only another user can meet a file it may not read.
 TEST_F(IniFile, AFileThatCannotBeReadIsNotReplacedByTheNewLinesAlone)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file: an unreadable profile file cannot be made";
+    TFilePermissionsApply permissions;
+    if (!permissions.Applied())
+        GTEST_SKIP() << "root without the capability calls reads every file";
     Put("mq2.ini", "[Printer]\nTopMarginNudge=1\n[MRU]\nF0=/a.mq\n");
     ASSERT_TRUE(QFile::setPermissions(
         QString::fromStdString(Path("mq2.ini")), QFileDevice::WriteOwner | QFileDevice::WriteUser));
