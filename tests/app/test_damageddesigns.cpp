@@ -16,6 +16,7 @@
 #include "platform/stream.h"
 #include "stock/Gfiler.h"
 #include "stock/Labellay.h"
+#include "support/opendesign.h"
 #include "surface/Gmqpanel.h"
 
 #include <gtest/gtest.h>
@@ -103,28 +104,7 @@ protected:
 
     // Reads D as Open does and paints until nothing is left to paint. False when D is a damaged
     // file.
-    bool Open(const Data& D)
-    {
-        Panel->ClearObjects();
-        TValueReader r(D);
-        TLabelLayout layout;
-        try {
-            TGLabelObjectFiler().ReadDesignFrom(r, Owner.get(), Panel, layout);
-        } catch (const EReadError&) {
-            EXPECT_EQ(Panel->ObjectCount(), 0) << "half-read objects left";
-            return false;
-        }
-        Panel->HookAllObjects();
-        Panel->Invalidate();
-        bool settled = false;
-        for (int i = 0; i < 5 && !settled; ++i) {
-            Application->ProcessMessages();
-            Panel->PaintDirty();
-            settled = Panel->DirtyRegion().isEmpty();
-        }
-        EXPECT_TRUE(settled) << "every paint asks for another";
-        return true;
-    }
+    bool Open(const Data& D) { return OpenAndSettle(D, *Owner, *Panel); }
 
     void Print()
     {

@@ -12,6 +12,7 @@
 #include "stock/Labellay.h"
 #include "stock/Prefs.h"
 #include "support/designglobals.h"
+#include "support/opendesign.h"
 #include "surface/Gmqpanel.h"
 
 #include <QFile>
@@ -101,33 +102,9 @@ protected:
 
     // Reads Data into the panel as Open does and paints until nothing is left to paint. False
     // when the design is a damaged file; fails the test when painting never settles.
-    bool Open(const Data& D)
-    {
-        Panel->ClearObjects();
-        TValueReader r(D);
-        TLabelLayout layout;
-        try {
-            TGLabelObjectFiler().ReadDesignFrom(r, Owner.get(), Panel, layout);
-        } catch (const EReadError&) {
-            EXPECT_EQ(Panel->ObjectCount(), 0) << "half-read objects left";
-            return false;
-        }
-        Panel->HookAllObjects();
-        Settle();
-        return true;
-    }
+    bool Open(const Data& D) { return OpenAndSettle(D, *Owner, *Panel); }
 
-    void Settle()
-    {
-        Panel->Invalidate();
-        for (int i = 0; i < 5; ++i) {
-            Application->ProcessMessages();
-            Panel->PaintDirty();
-            if (Panel->DirtyRegion().isEmpty())
-                return;
-        }
-        ADD_FAILURE() << "every paint asks for another";
-    }
+    void Settle() { SettlePaint(*Panel); }
 
     Data Save()
     {
